@@ -1,0 +1,1 @@
+// The Keystone library; its classes arrive with the server API client.

@@ -1,0 +1,1 @@
+// The HTTP client library; its classes arrive with the router.

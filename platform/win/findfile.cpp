@@ -1,0 +1,97 @@
+#include "win/findfile.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <memory>
+
+#include "win/text.h"
+
+namespace win {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+DWORD AttributesOf(const std::string& path, const std::string& name) {
+    struct stat lst {};
+    if (lstat(path.c_str(), &lst) != 0) return INVALID_FILE_ATTRIBUTES;
+    DWORD attrs = 0;
+    struct stat st = lst;
+    if (S_ISLNK(lst.st_mode)) {
+        attrs |= FILE_ATTRIBUTE_REPARSE_POINT;
+        if (stat(path.c_str(), &st) != 0) return attrs | FILE_ATTRIBUTE_SYSTEM;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        attrs |= FILE_ATTRIBUTE_DIRECTORY;
+    } else if (S_ISREG(st.st_mode)) {
+        attrs |= FILE_ATTRIBUTE_ARCHIVE;
+        // Read-only is a property of the file on Windows, whoever asks: a
+        // file with no write bit is read-only even to root.
+        bool anyWriteBit = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+        if (!anyWriteBit || access(path.c_str(), W_OK) != 0) attrs |= FILE_ATTRIBUTE_READONLY;
+    } else {
+        attrs |= FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    }
+    if (!name.empty() && name[0] == '.') attrs |= FILE_ATTRIBUTE_HIDDEN;
+    return attrs;
+}
+
+// NTFS keeps names in the order of their upper-cased code units.
+bool NtfsOrder(const std::wstring& a, const std::wstring& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        wint_t ua = std::towupper(static_cast<wint_t>(a[i]));
+        wint_t ub = std::towupper(static_cast<wint_t>(b[i]));
+        if (ua != ub) return ua < ub;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+}  // namespace
+
+std::vector<FoundEntry> FindFiles(const std::wstring& pattern) {
+    std::vector<FoundEntry> found;
+    std::string narrow = ToUtf8(pattern);
+    size_t slash = narrow.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : narrow.substr(0, slash);
+    if (folder.empty()) folder = "/";
+    std::string wildcard = slash == std::string::npos ? narrow : narrow.substr(slash + 1);
+    if (wildcard == "*.*") wildcard = "*";
+    if (wildcard.empty()) return found;
+
+    DirHandle dir(opendir(folder.c_str()));
+    if (!dir) return found;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(dir.get())) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (fnmatch(wildcard.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+        names.push_back(std::move(name));
+    }
+    std::string prefix = folder == "/" ? "/" : folder + "/";
+    for (auto& name : names) {
+        DWORD attrs = AttributesOf(prefix + name, name);
+        if (attrs == INVALID_FILE_ATTRIBUTES) continue;  // vanished meanwhile
+        found.push_back({FromUtf8(name), attrs});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const FoundEntry& a, const FoundEntry& b) { return NtfsOrder(a.name, b.name); });
+    return found;
+}
+
+DWORD GetFileAttributes(const std::wstring& path) {
+    std::string narrow = ToUtf8(path);
+    size_t slash = narrow.rfind('/');
+    return AttributesOf(narrow, slash == std::string::npos ? narrow : narrow.substr(slash + 1));
+}
+
+}  // namespace win

@@ -1,0 +1,30 @@
+// Folder searches with the meaning of FindFirstFileW / FindNextFileW.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/wintypes.h"
+
+namespace win {
+
+struct FoundEntry {
+    std::wstring name;  // without its folder
+    DWORD attributes = 0;
+};
+
+// The entries of a pattern "folder/wildcard" ("*" and "?"; "*.*" matches
+// every name, as on Windows; case is ignored), in ascending name order, as
+// NTFS yields them. Attributes map Linux file types onto Windows bits: a
+// folder is DIRECTORY; a regular file is ARCHIVE, plus READONLY when nobody
+// may write it, plus HIDDEN when its name starts with "."; a link adds
+// REPARSE_POINT; anything else is SYSTEM|DEVICE. "." and ".." are not
+// yielded. An unreadable folder gives an empty list.
+std::vector<FoundEntry> FindFiles(const std::wstring& pattern);
+
+// The attribute word of one path as a search would report it, or
+// INVALID_FILE_ATTRIBUTES when it does not exist.
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+DWORD GetFileAttributes(const std::wstring& path);
+
+}  // namespace win
