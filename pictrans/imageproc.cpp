@@ -1,0 +1,124 @@
+#include "pictrans/imageproc.h"
+
+#include <array>
+#include <cwctype>
+
+#include "common/pathsplit.h"
+
+namespace {
+
+constexpr int kLoadFailed = 2;
+constexpr int kSaveFailed = 1;
+
+bool IsOneOf(const CDuiString& ext, std::initializer_list<const wchar_t*> names) {
+    for (const wchar_t* name : names)
+        if (ext.CompareNoCase(name) == 0) return true;
+    return false;
+}
+
+struct FormatEntry {
+    const wchar_t* ext;
+    FormatId id;
+};
+
+constexpr std::array<FormatEntry, 19> kFormats{{
+    {L"BMP", CXIMAGE_FORMAT_BMP},   {L"GIF", CXIMAGE_FORMAT_GIF},   {L"JPG", CXIMAGE_FORMAT_JPG},
+    {L"JPEG", CXIMAGE_FORMAT_JPG},  {L"PNG", CXIMAGE_FORMAT_PNG},   {L"ICO", CXIMAGE_FORMAT_ICO},
+    {L"TIF", CXIMAGE_FORMAT_TIF},   {L"TGA", CXIMAGE_FORMAT_TGA},   {L"PCX", CXIMAGE_FORMAT_PCX},
+    {L"WBMP", CXIMAGE_FORMAT_WBMP}, {L"WMF", CXIMAGE_FORMAT_WMF},   {L"JP2", CXIMAGE_FORMAT_JP2},
+    {L"JPC", CXIMAGE_FORMAT_JPC},   {L"PGX", CXIMAGE_FORMAT_PGX},   {L"PNM", CXIMAGE_FORMAT_PNM},
+    {L"RAS", CXIMAGE_FORMAT_RAS},   {L"MNG", CXIMAGE_FORMAT_MNG},   {L"SKA", CXIMAGE_FORMAT_SKA},
+    {L"RAW", CXIMAGE_FORMAT_RAW},
+}};
+
+CDuiString ExtensionBySplitPath(const CDuiString& path) {
+    CDuiString stem, ext, dir;
+    SplitPath(path, stem, ext, dir);
+    return ext;
+}
+
+CDuiString ExtensionBySplitExtension(const CDuiString& path) {
+    CDuiString stem, ext;
+    SplitExtension(path, stem, ext);
+    return ext;
+}
+
+}  // namespace
+
+ImageProc::ImageProc()
+    : m_nQuality(100),
+      m_image(CXIMAGE_FORMAT_UNKNOWN),
+      m_nResizeW(0),
+      m_nResizeH(0),
+      m_bResizePercent(false),
+      m_nColorMode(static_cast<int>(ColorMode::Original)) {}
+
+ImageProc::~ImageProc() = default;
+
+void ImageProc::SetQuality(std::uint8_t q) { m_nQuality = q > 100 ? 100 : q; }
+
+void ImageProc::SetColorMode(int mode) { m_nColorMode = mode; }
+
+int ImageProc::ConvertImage(const CDuiString& src, const CDuiString& dst) {
+    CDuiString srcExt = ExtensionBySplitPath(src);
+    CDuiString dstExtOfPath = ExtensionBySplitPath(dst);
+    CDuiString dstExt = ExtensionBySplitExtension(dst);
+
+    if (IsOneOf(srcExt, {L"raf", L"heic"})) return ConvertRafHeic(src, dst);
+    if (IsOneOf(srcExt, {L"cr2"})) return ConvertCr2(src, dst);
+    if (IsOneOf(srcExt, {L"livp"})) return ConvertLivp(src, dst);
+    if (IsOneOf(srcExt, {L"png"}) && IsOneOf(dstExtOfPath, {L"gif"}))
+        return ConvertPngToGif(src, dst);
+    if (IsOneOf(srcExt, {L"png"})) return ConvertPngFlatten(src, dst);
+    if (IsOneOf(srcExt, {L"tif", L"psd"})) return ConvertTifPsd(src, dst);
+    if (m_nColorMode == static_cast<int>(ColorMode::Gray))
+        return ConvertInKit(src, dst, KitRoute::Gray);
+    if (m_nColorMode == static_cast<int>(ColorMode::BlackWhite))
+        return ConvertInKit(src, dst, KitRoute::BlackWhite);
+    if (IsOneOf(dstExt, {L"pdf"})) return ConvertToPdf(src, dst);
+    if (IsOneOf(dstExt, {L"jpg", L"jpeg"})) return ConvertToJpeg(src, dst);
+    if (IsOneOf(dstExt, {L"gif"})) return ConvertToGif(src, dst);
+    return ConvertInKit(src, dst, KitRoute::Fallback);
+}
+
+bool ImageProc::LoadWorkImage(const CDuiString& src) {
+    m_image.Clear(0);
+    return m_image.Load(src, CXIMAGE_FORMAT_UNKNOWN) && m_image.IsValid();
+}
+
+int ImageProc::ConvertInKit(const CDuiString& src, const CDuiString& dst, KitRoute route) {
+    if (!LoadWorkImage(src)) return kLoadFailed;
+    if (route == KitRoute::Gray || route == KitRoute::BlackWhite) m_image.GrayScale();
+    if (route == KitRoute::BlackWhite) {
+        RGBQUAD white{255, 255, 255, 0};
+        m_image.Threshold2(128, true, white, true);
+    }
+    if (route == KitRoute::Fallback && m_nColorMode == static_cast<int>(ColorMode::TrueColor))
+        m_image.IncreaseBpp(24);
+    FormatId format = GetFormatId(ExtensionBySplitExtension(dst));
+    return m_image.Save(dst, static_cast<DWORD>(format)) ? 0 : kSaveFailed;
+}
+
+FormatId ImageProc::GetFormatId(const CDuiString& ext) {
+    CDuiString upper = ext;
+    upper.MakeUpper();
+    for (const FormatEntry& entry : kFormats)
+        if (upper == entry.ext) return entry.id;
+    return CXIMAGE_FORMAT_UNKNOWN;
+}
+
+FormatId ImageProc::GetFormatIdOfPath(const CDuiString& path) {
+    return GetFormatId(ExtensionBySplitExtension(path));
+}
+
+bool ImageProc::IsSupportedFile(const CDuiString& path, bool allowHeic) {
+    CDuiString ext = ExtensionBySplitExtension(path);
+    ext.MakeLower();
+    CDuiString list = L".jpg .png .gif .jpeg .bmp .tif .png .ico .raf .livp .cr2 .psd";
+    if (allowHeic) list += L" .heic .hevc";
+    return list.Find(ext) >= 0;
+}
+
+bool ImageProc::IsHeicFile(const CDuiString& path) {
+    return IsOneOf(ExtensionBySplitExtension(path), {L"heic", L"hevc"});
+}

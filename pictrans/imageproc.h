@@ -1,0 +1,108 @@
+// The engine's image processor: converts, resizes and watermarks image files
+// and reads their pixel sizes. One object serves a whole batch; the shell
+// sets the public option fields directly.
+#pragma once
+
+#include <cstdint>
+
+#include "cximage/cximage.h"
+#include "duilib/UIlib.h"
+
+using DuiLib::CDuiString;
+
+// Colour mode of ConvertImage; any other value acts as Original.
+enum class ColorMode : int { Original = 0, TrueColor = 1, Gray = 2, BlackWhite = 3 };
+
+enum class WatermarkKind : int { Text = 0, Image = 1 };
+
+// The imaging kit's number of a file format (CXIMAGE_FORMAT_*); 0 for none.
+using FormatId = int;
+
+// Width and height in pixels; {0, 0} when none was read.
+struct MediaSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The side of the watermark position picker: positions count in 1/68ths of
+// the picture's width and height.
+constexpr int WATERMARK_POS_RANGE = 68;
+
+class ImageProc {
+public:
+    ImageProc();
+    ~ImageProc();
+    ImageProc(const ImageProc&) = delete;
+    ImageProc& operator=(const ImageProc&) = delete;
+
+    // Values above 100 become 100.
+    void SetQuality(std::uint8_t q);
+    void SetColorMode(int mode);
+
+    // Converts src into dst, whose extension names the output format: 0 on
+    // success, else a route's failure code (1 save failed, 2 source not
+    // loaded, ...).
+    int ConvertImage(const CDuiString& src, const CDuiString& dst);
+
+    // The format number of an extension without its dot, ignoring case.
+    static FormatId GetFormatId(const CDuiString& ext);
+    // GetFormatId of the text after the path's last ".".
+    static FormatId GetFormatIdOfPath(const CDuiString& path);
+    // Whether the list accepts the file, judged by a substring test of its
+    // extension against the list of accepted extensions.
+    static bool IsSupportedFile(const CDuiString& path, bool allowHeic);
+    static bool IsHeicFile(const CDuiString& path);
+    // The pixel size of the file's first stream when it is a video (or
+    // picture) stream, read through libavformat.
+    static MediaSize GetMediaSize(const CDuiString& path);
+
+    // Routes through the external ImageMagick tool.
+    int ConvertRafHeic(const CDuiString& src, const CDuiString& dst);
+    int ConvertCr2(const CDuiString& src, const CDuiString& dst);
+    int ConvertLivp(const CDuiString& src, const CDuiString& dst);
+    int ConvertPngToGif(const CDuiString& src, const CDuiString& dst);
+    int ConvertPngFlatten(const CDuiString& src, const CDuiString& dst);
+    int ConvertTifPsd(const CDuiString& src, const CDuiString& dst);
+    int ConvertToJpeg(const CDuiString& src, const CDuiString& dst);
+    int ConvertToGif(const CDuiString& src, const CDuiString& dst);
+
+    // PDF output through the program's own writer.
+    int ConvertToPdf(const CDuiString& src, const CDuiString& dst);
+
+    // Resize and watermarks: 0 saved, 1 save failed, 2 source not loaded;
+    // the image watermark also 2 for an empty watermark path and 4 for a
+    // watermark picture that does not load.
+    int ResizeImage(const CDuiString& src, const CDuiString& dst);
+    int AddWatermark(const CDuiString& src, const CDuiString& dst, WatermarkKind kind);
+    int AddTextWatermark(const CDuiString& src, const CDuiString& dst);
+    int AddImageWatermark(const CDuiString& src, const CDuiString& dst);
+    // The text's point: margins plus the picker position scaled to the
+    // picture.
+    POINT GetTextPosition(int width, int height);
+    // The offsets for the kit's Mix (bottom-up rows) that put the watermark's
+    // top-left corner at the text point.
+    POINT GetImagePosition(int width, int height, int wmWidth, int wmHeight);
+
+    std::uint8_t m_nQuality;
+    CxImage m_image;
+    int m_nResizeW;
+    int m_nResizeH;
+    bool m_bResizePercent;
+    CDuiString m_strWmText;
+    CDuiString m_strWmImage;
+    CDuiString m_strFontName;
+    int m_nFontSize = 0;
+    int m_clrText = 0;
+    int m_nMarginX = 0;
+    int m_nMarginY = 0;
+    int m_nPosX = 0;
+    int m_nPosY = 0;
+    int m_nColorMode;
+
+private:
+    enum class KitRoute { Gray, BlackWhite, Fallback };
+    int ConvertInKit(const CDuiString& src, const CDuiString& dst, KitRoute route);
+    // Clears the work image and loads src into it: false when it did not
+    // load, whatever the work image still holds from an earlier call.
+    bool LoadWorkImage(const CDuiString& src);
+};

@@ -1,0 +1,32 @@
+// Resizing by pixels or by a percentage of the source size.
+#include "pictrans/imageproc.h"
+
+namespace {
+
+constexpr int kSaved = 0;
+constexpr int kSaveFailed = 1;
+constexpr int kLoadFailed = 2;
+constexpr int kNearestPixel = 1;
+
+// A side scaled by percent: the unsigned product, divided in single
+// precision, truncated.
+long ScaledSide(DWORD side, int percent) {
+    std::uint32_t product = side * static_cast<std::uint32_t>(percent);
+    return static_cast<long>(static_cast<float>(product) / 100.0f);
+}
+
+}  // namespace
+
+int ImageProc::ResizeImage(const CDuiString& src, const CDuiString& dst) {
+    if (!LoadWorkImage(src)) return kLoadFailed;
+    long width = m_nResizeW, height = m_nResizeH;
+    if (m_bResizePercent) {
+        width = ScaledSide(m_image.GetWidth(), m_nResizeW);
+        height = ScaledSide(m_image.GetHeight(), m_nResizeW);
+    }
+    // A size the kit refuses (a side of 0, or the same size) keeps the
+    // picture as it is; it is saved all the same.
+    m_image.Resample(width, height, kNearestPixel, nullptr);
+    m_image.SetJpegQuality(m_nQuality);
+    return m_image.Save(dst, static_cast<DWORD>(GetFormatIdOfPath(dst))) ? kSaved : kSaveFailed;
+}

@@ -1,0 +1,57 @@
+// The codec bridges: one pair of functions per file format, each over its
+// library. Decoders fill a fresh buffer and fail on anything that is not a
+// whole, well-formed picture within the kit's pixel limit; encoders write
+// the whole file at the path they are given or report failure.
+#pragma once
+
+#include <string>
+
+#include "cximage/pixels.h"
+
+namespace cximage {
+
+struct Decoded {
+    Pixels pixels;
+    long xdpi = 0;  // 0 when the file holds none
+    long ydpi = 0;
+};
+
+struct EncodeOptions {
+    int quality = 90;
+    long xdpi = 96;
+    long ydpi = 96;
+};
+
+using DecodeFn = bool (*)(const std::string& path, Decoded& out);
+using EncodeFn = bool (*)(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+
+bool DecodeJpeg(const std::string& path, Decoded& out);
+bool EncodeJpeg(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool DecodePng(const std::string& path, Decoded& out);
+bool EncodePng(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool DecodeGif(const std::string& path, Decoded& out);
+bool EncodeGif(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool DecodeTiff(const std::string& path, Decoded& out);
+bool EncodeTiff(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool DecodeJp2(const std::string& path, Decoded& out);
+bool EncodeJp2(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool DecodeJpc(const std::string& path, Decoded& out);
+bool EncodeJpc(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool EncodeBmp(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool DecodeRaw(const std::string& path, Decoded& out);
+// The formats that ImageMagick's library reads and writes for the kit;
+// `format` is the kit's format number.
+bool DecodeMagick(unsigned format, const std::string& path, Decoded& out);
+bool EncodeMagick(unsigned format, const Pixels& px, const std::string& path,
+                  const EncodeOptions& opt);
+
+// The decoder and encoder of a format number; null where there is none.
+bool DecodeFormat(unsigned format, const std::string& path, Decoded& out);
+bool CanEncode(unsigned format);
+bool EncodeFormat(unsigned format, const Pixels& px, const std::string& path,
+                  const EncodeOptions& opt);
+
+// The format of a file judged from its bytes; 0 when none is recognised.
+unsigned DetectFormat(const std::string& path);
+
+}  // namespace cximage

@@ -1,0 +1,171 @@
+// The image processor's routing, kit routes, format numbers, support test
+// and size reader.
+#include "pictrans/imageproc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/magickcli.h"
+#include "support/scratchdir.h"
+#include "win/text.h"
+
+namespace {
+
+CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); }
+
+class ImageProcTest : public ::testing::Test {
+protected:
+    // A 64 x 48 colour photo-like JPEG.
+    std::string MakeJpeg(const std::string& name, const std::string& size = "64x48") {
+        std::string path = dir.file(name);
+        EXPECT_TRUE(RunConvert({"-size", size, "plasma:red-blue", "-seed", "1", "-quality",
+                                "95", path}));
+        return path;
+    }
+    ScratchDir dir;
+    ImageProc proc;
+};
+
+TEST(ImageProcFormat, FormatIdTable) {
+    struct Case {
+        const wchar_t* ext;
+        FormatId id;
+    };
+    const Case cases[] = {
+        {L"bmp", 1},  {L"GIF", 2},  {L"jpg", 3},  {L"jpeg", 3}, {L"Jpeg", 3},  {L"JPEG", 3},
+        {L"png", 4},  {L"ico", 5},  {L"tif", 6},  {L"tga", 7},  {L"pcx", 8},   {L"wbmp", 9},
+        {L"wmf", 10}, {L"jp2", 11}, {L"jpc", 12}, {L"pgx", 13}, {L"pnm", 14},  {L"ras", 15},
+        {L"mng", 17}, {L"ska", 18}, {L"raw", 19}, {L"tiff", 0}, {L"jpe", 0},   {L"pdf", 0},
+        {L"heic", 0}, {L"", 0},     {L".jpg", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ImageProc::GetFormatId(c.ext), c.id) << c.ext;
+    EXPECT_EQ(ImageProc::GetFormatIdOfPath(L"/a.b/photo.PNG"), 4);
+    EXPECT_EQ(ImageProc::GetFormatIdOfPath(L"/a/noext"), 0);
+    EXPECT_EQ(ImageProc::GetFormatIdOfPath(L"/a.jpg/noext"), 0);
+}
+
+TEST(ImageProcFormat, SupportTestIsASubstringSearch) {
+    struct Case {
+        const wchar_t* path;
+        bool plain;
+        bool withHeic;
+    };
+    const Case cases[] = {
+        {L"/p/a.JPG", true, true},   {L"/p/a.pg", true, true},    {L"/p/noext", true, true},
+        {L"/p/a.webp", false, false}, {L"/p/a.tiff", false, false}, {L"/p/a.heic", false, true},
+        {L"/p/a.HEVC", false, true}, {L"/p/a.livp", true, true},  {L"/p/a.psd", true, true},
+        {L"/p.d/name", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ImageProc::IsSupportedFile(c.path, false), c.plain) << c.path;
+        EXPECT_EQ(ImageProc::IsSupportedFile(c.path, true), c.withHeic) << c.path;
+    }
+    EXPECT_TRUE(ImageProc::IsHeicFile(L"/p/a.HeIc"));
+    EXPECT_TRUE(ImageProc::IsHeicFile(L"/p/a.hevc"));
+    EXPECT_FALSE(ImageProc::IsHeicFile(L"/p/a.heif"));
+}
+
+TEST_F(ImageProcTest, SettersAndDefaults) {
+    EXPECT_EQ(proc.m_nQuality, 100);
+    EXPECT_EQ(proc.m_nColorMode, 0);
+    EXPECT_FALSE(proc.m_bResizePercent);
+    EXPECT_FALSE(proc.m_image.IsValid());
+    proc.SetQuality(255);
+    EXPECT_EQ(proc.m_nQuality, 100);
+    proc.SetQuality(0);
+    EXPECT_EQ(proc.m_nQuality, 0);
+    proc.SetColorMode(7);
+    EXPECT_EQ(proc.m_nColorMode, 7);
+}
+
+TEST_F(ImageProcTest, GreyRouteWritesGreyInAnyKitFormat) {
+    std::string src = MakeJpeg("photo.jpg");
+    proc.SetColorMode(static_cast<int>(ColorMode::Gray));
+    std::string out = dir.file("grey.png");
+    ASSERT_EQ(proc.ConvertImage(W(src), W(out)), 0);
+    EXPECT_EQ(Identify(out, "%m %w %h %[colorspace]"), "PNG 64 48 Gray");
+    DecodedImage grey = DecodeRgb(out);
+    ASSERT_FALSE(grey.Empty());
+    EXPECT_NE(grey.At(0, 0)[0], grey.At(63, 47)[0]);
+}
+
+TEST_F(ImageProcTest, BlackWhiteRouteLeavesOnlyTwoValues) {
+    std::string src = dir.file("photo.jpg");
+    ASSERT_TRUE(RunConvert({"-size", "40x30", "gradient:white-black", src}));
+    proc.SetColorMode(static_cast<int>(ColorMode::BlackWhite));
+    std::string out = dir.file("bw.png");
+    ASSERT_EQ(proc.ConvertImage(W(src), W(out)), 0);
+    DecodedImage bw = DecodeRgb(out);
+    ASSERT_FALSE(bw.Empty());
+    int black = 0, white = 0;
+    for (unsigned char c : bw.samples) {
+        ASSERT_TRUE(c == 0 || c == 255);
+        (c ? white : black)++;
+    }
+    EXPECT_GT(black, 0);
+    EXPECT_GT(white, 0);
+}
+
+TEST_F(ImageProcTest, KitRoutesFailWithoutAFormatNumber) {
+    std::string src = MakeJpeg("photo.jpg");
+    proc.SetColorMode(static_cast<int>(ColorMode::Gray));
+    EXPECT_EQ(proc.ConvertImage(W(src), W(dir.file("out.pdf"))), 1);
+    proc.SetColorMode(static_cast<int>(ColorMode::Original));
+    EXPECT_EQ(proc.ConvertImage(W(src), W(dir.file("out.tiff"))), 1);
+    EXPECT_EQ(proc.ConvertImage(W(src), W(dir.file("out.xyz"))), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.tiff")));
+}
+
+TEST_F(ImageProcTest, TrueColorRaisesGreyOnTheFallbackRoute) {
+    std::string src = dir.file("grey.jpg");
+    ASSERT_TRUE(RunConvert({"-size", "8x8", "gradient:", "-type", "Grayscale", src}));
+    std::string out = dir.file("out.png");
+    ASSERT_EQ(proc.ConvertImage(W(src), W(out)), 0);
+    EXPECT_EQ(Identify(out, "%[type]"), "Grayscale");
+    proc.SetColorMode(static_cast<int>(ColorMode::TrueColor));
+    ASSERT_EQ(proc.ConvertImage(W(src), W(out)), 0);
+    EXPECT_EQ(Identify(out, "%[png:IHDR.color-type-orig]"), "2");
+}
+
+TEST_F(ImageProcTest, ASourceThatFailsToLoadNeverWritesTheEarlierPicture) {
+    std::string good = MakeJpeg("good.jpg");
+    ASSERT_EQ(proc.ConvertImage(W(good), W(dir.file("one.png"))), 0);
+    std::string bad = dir.file("bad.jpg");
+    ASSERT_TRUE(WriteFile(bad, "not a picture"));
+    for (int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        proc.SetColorMode(mode);
+        EXPECT_EQ(proc.ConvertImage(W(bad), W(dir.file("two.png"))), 2);
+        EXPECT_EQ(proc.ConvertImage(W(dir.file("missing.jpg")), W(dir.file("two.png"))), 2);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("two.png")));
+    }
+}
+
+TEST_F(ImageProcTest, ABareFileNameHasNoSourceExtension) {
+    // Without a folder the PNG is not taken by a tool route: it goes by
+    // colour mode and target, here the kit's fallback.
+    ASSERT_TRUE(RunConvert({"-size", "5x3", "xc:orange", dir.file("photo.png")}));
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(proc.ConvertImage(L"photo.png", L"bare.png"), 0);
+    EXPECT_EQ(Identify(dir.file("bare.png"), "%w %h"), "5 3");
+}
+
+TEST_F(ImageProcTest, MediaSizeOfPicturesAndOfWhatIsNone) {
+    EXPECT_EQ(ImageProc::GetMediaSize(W(MakeJpeg("a.jpg", "300x200"))).width, 300);
+    MediaSize size = ImageProc::GetMediaSize(W(MakeJpeg("b.jpg", "31x17")));
+    EXPECT_EQ(size.width, 31);
+    EXPECT_EQ(size.height, 17);
+    std::string text = dir.file("notes.txt");
+    ASSERT_TRUE(WriteFile(text, "hello\n"));
+    std::string audio = dir.file("tone.wav");
+    ASSERT_EQ(std::system(("ffmpeg -v quiet -f lavfi -i sine=d=0.1 -y '" + audio + "'").c_str()), 0);
+    for (const std::string& path : {dir.file("missing.jpg"), text, audio, std::string()}) {
+        MediaSize none = ImageProc::GetMediaSize(W(path));
+        EXPECT_EQ(none.width, 0) << path;
+        EXPECT_EQ(none.height, 0) << path;
+    }
+}
+
+}  // namespace
