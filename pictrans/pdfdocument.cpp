@@ -26,8 +26,10 @@ constexpr char kPageObject[] =
     "/Resources %d 0 R>>\r\nendobj\r\n";
 // Page sizes are whole points, so their two decimals are always ".00"; writing
 // them so keeps the text free of the C locale's decimal separator.
-constexpr char kContent[] = "q\r\n1 0 0 1 0.00 0.00 cm\r\n%d.00 0 0 %d.00 0 0 cm\r\n/I%d Do\r\nQ\r\n";
-constexpr char kContentObject[] = "%d 0 obj\r\n<</Length %d 0 R>>stream\r\n%sendstream\r\nendobj\r\n";
+constexpr char kContent[] =
+    "q\r\n1 0 0 1 0.00 0.00 cm\r\n%d.00 0 0 %d.00 0 0 cm\r\n/I%d Do\r\nQ\r\n";
+constexpr char kContentObject[] =
+    "%d 0 obj\r\n<</Length %d 0 R>>stream\r\n%sendstream\r\nendobj\r\n";
 constexpr char kLengthObject[] = "%d 0 obj\r\n%ld\r\nendobj\r\n";
 constexpr char kResourcesObject[] =
     "%d 0 obj\r\n<</ProcSet[/PDF/%s]/XObject<</I%d %d 0 R>>>>\r\nendobj\r\n";
@@ -144,7 +146,8 @@ int AddJpegPage(PdfDocument* doc, int width, int height, int length, const unsig
     int offsets[kPageObjects] = {};
     long long end = FormatPage(*doc, *node, colour, offsets);
     if (end < 0 || end > kMaxBytesBeforeTrailer) return 1;
-    for (int i = 0; i < kPageObjects; ++i) WriteXrefEntry(doc, doc->nextObject + i, offsets[i], 'n');
+    for (int i = 0; i < kPageObjects; ++i)
+        WriteXrefEntry(doc, doc->nextObject + i, offsets[i], 'n');
     node->pageObject = doc->nextObject + 1;
     doc->nextObject += kPageObjects;
     doc->currentOffset = static_cast<int>(end);

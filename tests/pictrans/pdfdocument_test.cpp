@@ -194,13 +194,12 @@ TEST(PdfDocument, PageSizesAreTruncatedToWholePoints) {
 TEST(PdfDocument, RealJpegPassesQpdfAndRendersWithPoppler) {
     ScratchDir tmp;
     // Left half red, right half blue: the picture must cover the whole page.
-    ASSERT_TRUE(MakeJpeg(tmp.file("a.jpg"), "60x40", "xc:red",
-                         "-fill blue -draw 'rectangle 30,0 59,39'"));
+    ASSERT_TRUE(
+        MakeJpeg(tmp.file("a.jpg"), "60x40", "xc:red", "-fill blue -draw 'rectangle 30,0 59,39'"));
     std::string jpeg = ReadFile(tmp.file("a.jpg"));
     ASSERT_FALSE(jpeg.empty());
     // Two pages of 60 x 40 points.
-    std::string file =
-        WritePdf(60.0 / 72, 40.0 / 72, {{60, 40, jpeg, true}, {60, 40, jpeg, true}});
+    std::string file = WritePdf(60.0 / 72, 40.0 / 72, {{60, 40, jpeg, true}, {60, 40, jpeg, true}});
     ASSERT_TRUE(WriteFile(tmp.file("a.pdf"), file));
     EXPECT_TRUE(PassesQpdfCheck(tmp.file("a.pdf")));
 

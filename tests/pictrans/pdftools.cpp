@@ -2,8 +2,8 @@
 
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "support/scratchdir.h"
