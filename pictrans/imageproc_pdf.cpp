@@ -1,8 +1,65 @@
-// PDF output. Until the writer is built no PDF can be made.
+// PDF output: the picture is saved again as a JPEG, which the program's own
+// writer wraps into a one-page PDF 8.5 inches wide.
+#include <unistd.h>
+
+#include <string>
+
+#include "common/pathsplit.h"
 #include "pictrans/imageproc.h"
+#include "pictrans/pdfproc.h"
+#include "win/tempdir.h"
+#include "win/text.h"
 
 namespace {
-constexpr int kNoPdf = 4;
-}
 
-int ImageProc::ConvertToPdf(const CDuiString&, const CDuiString&) { return kNoPdf; }
+constexpr float kPageWidthInches = 8.5f;
+constexpr float kDefaultPageHeightInches = 11.0f;
+constexpr BYTE kJpegQuality = 100;
+constexpr long kJpegDpi = 96;
+
+// The JPEG rendition: a new file of ours beside the source (or in the
+// private temporary folder when the source's folder takes no new file), so
+// that no file of the user's is ever replaced; removed when this goes.
+class TemporaryJpeg {
+public:
+    explicit TemporaryJpeg(const CDuiString& src) {
+        m_path = win::CreateUniqueFile(FolderOf(src).str(), kPrefix, L".jpg");
+        if (m_path.empty()) {
+            std::wstring privateDir = win::PrivateTempDir();
+            if (!privateDir.empty()) m_path = win::CreateUniqueFile(privateDir, kPrefix, L".jpg");
+        }
+    }
+    TemporaryJpeg(const TemporaryJpeg&) = delete;
+    TemporaryJpeg& operator=(const TemporaryJpeg&) = delete;
+    ~TemporaryJpeg() {
+        if (!m_path.empty()) unlink(win::ToUtf8(m_path).c_str());
+    }
+
+    // Empty when no file could be made.
+    const std::wstring& path() const { return m_path; }
+
+private:
+    static constexpr const wchar_t* kPrefix = L"tmplinshiwenjian";
+    std::wstring m_path;
+};
+
+}  // namespace
+
+int ImageProc::ConvertToPdf(const CDuiString& src, const CDuiString& dst) {
+    PdfProc pdf;
+    // A failed load must not let the picture of an earlier call be written.
+    if (!LoadWorkImage(src)) return kPdfNotMade;
+    TemporaryJpeg jpeg(src);
+    if (jpeg.path().empty()) return kPdfNotMade;
+    m_image.SetJpegQuality(kJpegQuality);
+    m_image.SetXDPI(kJpegDpi);
+    m_image.SetYDPI(kJpegDpi);
+    if (!m_image.Save(jpeg.path().c_str(), CXIMAGE_FORMAT_JPG)) return kPdfNotMade;
+
+    const DWORD width = m_image.GetWidth();
+    const DWORD height = m_image.GetHeight();
+    const float pageHeight =
+        width == 0 ? kDefaultPageHeightInches
+                   : static_cast<float>(height) * kPageWidthInches / static_cast<float>(width);
+    return pdf.ConvertJpegToPdf(jpeg.path(), dst, kPageWidthInches, pageHeight);
+}

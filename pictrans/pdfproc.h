@@ -23,8 +23,7 @@ public:
     // width x height inches: kPdfWritten, kPdfNotMade (the JPEG is empty,
     // unreadable or of unknown size, or memory is short) or kPdfNotOpened
     // (the PDF file could not be opened or written).
-    int ConvertJpegToPdf(const CDuiString& jpeg, const CDuiString& pdf, float width,
-                         float height);
+    int ConvertJpegToPdf(const CDuiString& jpeg, const CDuiString& pdf, float width, float height);
     // Reads size bytes of the JPEG file at path (UTF-8) and adds them as a
     // colour page; a page that cannot be added is simply missing.
     void AddJpegFile(const char* path, int size, PdfDocument* doc);

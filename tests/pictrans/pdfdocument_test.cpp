@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdftools.h"
+#include "support/magickcli.h"
 #include "support/scratchdir.h"
 
 namespace {
@@ -194,8 +195,8 @@ TEST(PdfDocument, PageSizesAreTruncatedToWholePoints) {
 TEST(PdfDocument, RealJpegPassesQpdfAndRendersWithPoppler) {
     ScratchDir tmp;
     // Left half red, right half blue: the picture must cover the whole page.
-    ASSERT_TRUE(
-        MakeJpeg(tmp.file("a.jpg"), "60x40", "xc:red", "-fill blue -draw 'rectangle 30,0 59,39'"));
+    ASSERT_TRUE(RunConvert({"-size", "60x40", "xc:red", "-fill", "blue", "-draw",
+                            "rectangle 30,0 59,39", tmp.file("a.jpg")}));
     std::string jpeg = ReadFile(tmp.file("a.jpg"));
     ASSERT_FALSE(jpeg.empty());
     // Two pages of 60 x 40 points.

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "pdftools.h"
 #include "pictrans/pdfproc.h"
+#include "support/magickcli.h"
 #include "support/scratchdir.h"
 
 namespace {
@@ -22,8 +22,8 @@ class GuardedBytes {
 public:
     GuardedBytes() {
         m_page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* map = mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* map =
+            mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map == MAP_FAILED) throw std::runtime_error("mmap failed");
         m_map = static_cast<unsigned char*>(map);
         mprotect(m_map + m_page, m_page, PROT_NONE);
@@ -82,10 +82,8 @@ TEST(GetJpegSize, ReadsTheFirstBaselineFrameOfAJfifFile) {
         {"progressive frame", kSoi + kJfif + kTable + Frame(0xC2, 640, 480), 0, 0, 0},
         {"Exif first", kSoi + Segment(0xE1, "Exif\0\0"s) + kJfif + Frame(0xC0, 1, 1), 0, 0, 0},
         {"APP0 not JFIF", kSoi + Segment(0xE0, "JFXX\0\x10"s) + Frame(0xC0, 1, 1), 0, 0, 0},
-        {"JFIF without its zero", kSoi + Segment(0xE0, "JFIFX\1\1"s) + Frame(0xC0, 1, 1), 0, 0,
-         0},
-        {"no marker after a segment", kSoi + kJfif + "\x00"s + kTable + Frame(0xC0, 1, 1), 0, 0,
-         0},
+        {"JFIF without its zero", kSoi + Segment(0xE0, "JFIFX\1\1"s) + Frame(0xC0, 1, 1), 0, 0, 0},
+        {"no marker after a segment", kSoi + kJfif + "\x00"s + kTable + Frame(0xC0, 1, 1), 0, 0, 0},
         {"empty", "", 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -130,9 +128,9 @@ TEST(GetJpegSize, SurvivesRandomDamage) {
 
 TEST(GetJpegSize, MeasuresImageMagicksJpegs) {
     ScratchDir tmp;
-    ASSERT_TRUE(MakeJpeg(tmp.file("baseline.jpg"), "123x45", "gradient:red-blue"));
-    ASSERT_TRUE(MakeJpeg(tmp.file("progressive.jpg"), "123x45", "gradient:red-blue",
-                         "-interlace JPEG"));
+    ASSERT_TRUE(RunConvert({"-size", "123x45", "gradient:red-blue", tmp.file("baseline.jpg")}));
+    ASSERT_TRUE(RunConvert({"-size", "123x45", "gradient:red-blue", "-interlace", "JPEG",
+                            tmp.file("progressive.jpg")}));
     std::string baseline = ReadFile(tmp.file("baseline.jpg"));
     std::string progressive = ReadFile(tmp.file("progressive.jpg"));
     auto measure = [](const std::string& bytes, WORD& w, WORD& h) {

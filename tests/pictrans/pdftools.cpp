@@ -25,13 +25,6 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
-bool MakeJpeg(const std::string& path, const std::string& geometry, const std::string& source,
-              const std::string& extraOptions) {
-    std::string command = "convert -size " + geometry + " " + ShellQuote(source) + " " +
-                          extraOptions + " " + ShellQuote("jpg:" + path) + " 2>/dev/null";
-    return RunCommand(command) == 0;
-}
-
 bool PassesQpdfCheck(const std::string& pdf) {
     return RunCommand("qpdf --check " + ShellQuote(pdf) + " >/dev/null 2>&1") == 0;
 }

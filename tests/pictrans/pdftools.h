@@ -1,5 +1,5 @@
-// Independent readers for the PDF files the tests make, and the encoder that
-// makes their JPEG sources: Debian's qpdf, poppler and ImageMagick.
+// Independent readers for the PDF files the tests make: Debian's qpdf and
+// poppler.
 #pragma once
 
 #include <string>
@@ -9,11 +9,6 @@
 int RunCommand(const std::string& command);
 // The text in single quotes for the shell.
 std::string ShellQuote(const std::string& text);
-
-// Writes a JPEG with ImageMagick's convert: `source` is convert's input
-// (e.g. "xc:red" or "gradient:red-blue"), `geometry` e.g. "64x48".
-bool MakeJpeg(const std::string& path, const std::string& geometry, const std::string& source,
-              const std::string& extraOptions = "");
 
 // qpdf --check finds neither errors nor warnings.
 bool PassesQpdfCheck(const std::string& pdf);
