@@ -48,8 +48,7 @@ int ImageProc::AddWatermark(const CDuiString& src, const CDuiString& dst, Waterm
 }
 
 POINT ImageProc::GetTextPosition(int width, int height) {
-    return POINT{PlaceOnAxis(width, m_nPosX, m_nMarginX),
-                 PlaceOnAxis(height, m_nPosY, m_nMarginY)};
+    return POINT{PlaceOnAxis(width, m_nPosX, m_nMarginX), PlaceOnAxis(height, m_nPosY, m_nMarginY)};
 }
 
 POINT ImageProc::GetImagePosition(int width, int height, int /*wmWidth*/, int wmHeight) {

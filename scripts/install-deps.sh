@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   # libraries
   libcurl4-openssl-dev libjsoncpp-dev libzip-dev libavformat-dev
-  libjpeg62-turbo-dev libpng-dev libgif-dev libimagequant-dev libtiff-dev libopenjp2-7-dev
+  libjpeg62-turbo-dev libturbojpeg0-dev libstb-dev libpng-dev libgif-dev libimagequant-dev libtiff-dev libopenjp2-7-dev
   libmagick++-6.q16-dev libraw-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
   # tools the program starts, and tools the tests read outputs with
   imagemagick libheif1 libheif-examples libraw-bin dcraw

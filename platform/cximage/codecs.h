@@ -39,6 +39,8 @@ bool DecodeJpc(const std::string& path, Decoded& out);
 bool EncodeJpc(const Pixels& px, const std::string& path, const EncodeOptions& opt);
 bool EncodeBmp(const Pixels& px, const std::string& path, const EncodeOptions& opt);
 bool DecodeRaw(const std::string& path, Decoded& out);
+// Whether LibRaw takes the file for a camera's raw picture.
+bool IsCameraRaw(const std::string& path);
 // The formats that ImageMagick's library reads and writes for the kit;
 // `format` is the kit's format number.
 bool DecodeMagick(unsigned format, const std::string& path, Decoded& out);

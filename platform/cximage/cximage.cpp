@@ -8,9 +8,8 @@
 #include "cximage/savefile.h"
 #include "win/text.h"
 
-
-
-CxImage::CxImage(DWORD imagetype) : m_pixels(std::make_unique<cximage::Pixels>()), m_type(imagetype) {}
+CxImage::CxImage(DWORD imagetype)
+    : m_pixels(std::make_unique<cximage::Pixels>()), m_type(imagetype) {}
 
 CxImage::~CxImage() = default;
 
@@ -78,8 +77,7 @@ bool CxImage::Resample(long newx, long newy, int mode, CxImage* iDst) {
     return true;
 }
 
-void CxImage::Mix(CxImage& imgsrc2, ImageOpType op, long lXOffset, long lYOffset,
-                  bool bMixAlpha) {
+void CxImage::Mix(CxImage& imgsrc2, ImageOpType op, long lXOffset, long lYOffset, bool bMixAlpha) {
     if (op != OpAlphaBlend || !IsValid() || !imgsrc2.IsValid()) return;
     // Bottom-up offsets turned into top-down ones: base row r (from the top)
     // meets overlay row r + (overlay height - base height) - lYOffset.
@@ -91,7 +89,10 @@ bool CxImage::Save(const wchar_t* filename, DWORD imagetype) {
     if (!filename || !IsValid() || !cximage::CanEncode(imagetype)) return false;
     cximage::EncodeOptions options{m_quality, m_xdpi, m_ydpi};
     const cximage::Pixels& pixels = *m_pixels;
-    return cximage::WriteThroughTemporary(win::ToUtf8(filename), [&](const std::string& temp) {
-        return cximage::EncodeFormat(imagetype, pixels, temp, options);
-    });
+    // The BMP writer takes the file type from the name.
+    std::string suffix = imagetype == CXIMAGE_FORMAT_BMP ? ".bmp" : ".part";
+    return cximage::WriteThroughTemporary(
+        win::ToUtf8(filename), suffix, [&](const std::string& temp) {
+            return cximage::EncodeFormat(imagetype, pixels, temp, options);
+        });
 }

@@ -18,7 +18,7 @@ constexpr std::size_t kHeadSize = 64;
 
 struct Head {
     std::array<unsigned char, kHeadSize> bytes{};
-    std::size_t size = 0;       // bytes read into `bytes`
+    std::size_t size = 0;  // bytes read into `bytes`
     std::uint64_t fileSize = 0;
     std::array<unsigned char, 18> tail{};  // the last 18 bytes, when the file has them
 
@@ -89,7 +89,8 @@ unsigned DetectBySignature(const Head& head) {
     if (head.StartsWith("\xD7\xCD\xC6\x9A"sv) || head.StartsWith("\x01\0\x09\0"sv) ||
         head.StartsWith("\x02\0\x09\0"sv))
         return CXIMAGE_FORMAT_WMF;
-    if (head.StartsWith("\0\0\x01\0"sv) || head.StartsWith("\0\0\x02\0"sv))
+    // Icons only: a cursor's "\0\0\2\0" is also how a plain TGA starts.
+    if (head.StartsWith("\0\0\x01\0"sv) && head.size >= 6 && (head.bytes[4] | head.bytes[5]))
         return CXIMAGE_FORMAT_ICO;
     if (head.StartsWith("FUJIFILMCCD-RAW"sv)) return CXIMAGE_FORMAT_RAW;
     if (head.size >= 3 && head.bytes[0] == 'P' && head.bytes[1] >= '1' && head.bytes[1] <= '7' &&
@@ -105,10 +106,14 @@ unsigned DetectBySignature(const Head& head) {
 unsigned DetectFormat(const std::string& path) {
     Head head;
     if (!ReadHead(path, head) || head.size == 0) return CXIMAGE_FORMAT_UNKNOWN;
-    if (unsigned format = DetectBySignature(head)) return format;
+    // Most cameras' raw files are TIFF inside, others have signatures of
+    // their own: LibRaw tells.
+    unsigned format = DetectBySignature(head);
+    if (format == CXIMAGE_FORMAT_TIF && IsCameraRaw(path)) return CXIMAGE_FORMAT_RAW;
+    if (format != CXIMAGE_FORMAT_UNKNOWN) return format;
     if (LooksLikeWbmp(head)) return CXIMAGE_FORMAT_WBMP;
     if (LooksLikeTga(head)) return CXIMAGE_FORMAT_TGA;
-    return CXIMAGE_FORMAT_UNKNOWN;
+    return IsCameraRaw(path) ? CXIMAGE_FORMAT_RAW : CXIMAGE_FORMAT_UNKNOWN;
 }
 
 }  // namespace cximage

@@ -114,8 +114,8 @@ bool DecodeStream(std::FILE* file, jpeg_decompress_struct& cinfo, ErrorManager& 
     return true;
 }
 
-bool EncodeStream(std::FILE* file, jpeg_compress_struct& cinfo, ErrorManager& err,
-                  const Pixels& px, const EncodeOptions& opt) {
+bool EncodeStream(std::FILE* file, jpeg_compress_struct& cinfo, ErrorManager& err, const Pixels& px,
+                  const EncodeOptions& opt) {
     InstallErrorManager(reinterpret_cast<j_common_ptr>(&cinfo), err);
     if (setjmp(err.jump)) return false;
     jpeg_create_compress(&cinfo);

@@ -15,11 +15,13 @@ void ToGray(Pixels& px) {
     std::uint8_t* p = px.data.get();
     if (px.channels == 3) {
         // Each grey byte lands at or before the bytes it was made from.
-        for (std::size_t i = 0; i < count; ++i) p[i] = Luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+        for (std::size_t i = 0; i < count; ++i)
+            p[i] = Luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
         px.channels = 1;
         return;
     }
-    for (std::size_t i = 0; i < count; ++i, p += 4) p[0] = p[1] = p[2] = Luminance(p[0], p[1], p[2]);
+    for (std::size_t i = 0; i < count; ++i, p += 4)
+        p[0] = p[1] = p[2] = Luminance(p[0], p[1], p[2]);
 }
 
 namespace {
@@ -47,8 +49,7 @@ bool Threshold(Pixels& px, std::uint8_t level, bool direction, Rgb bg, bool flat
     for (std::size_t i = 0; i < count; ++i, s += px.channels, d += outChannels) {
         std::uint8_t lum = px.channels == 1 ? s[0] : Luminance(s[0], s[1], s[2]);
         std::uint8_t alpha = px.HasAlpha() ? s[3] : 255;
-        if (px.HasAlpha() && flatten)
-            lum = BlendByte(lum, Luminance(bg.r, bg.g, bg.b), alpha);
+        if (px.HasAlpha() && flatten) lum = BlendByte(lum, Luminance(bg.r, bg.g, bg.b), alpha);
         bool background = direction ? lum >= level : lum < level;
         Rgb c = background ? bg : Rgb{};
         if (outChannels == 1) {
@@ -123,8 +124,8 @@ void AlphaBlend(Pixels& base, const Pixels& overlay, std::int64_t dx, std::int64
     std::int64_t y1 = std::min<std::int64_t>(base.height, overlay.height - dy);
     for (std::int64_t y = y0; y < y1; ++y) {
         std::uint8_t* d = base.Row(static_cast<std::uint32_t>(y)) + x0 * base.channels;
-        const std::uint8_t* s = overlay.Row(static_cast<std::uint32_t>(y + dy)) +
-                                (x0 + dx) * overlay.channels;
+        const std::uint8_t* s =
+            overlay.Row(static_cast<std::uint32_t>(y + dy)) + (x0 + dx) * overlay.channels;
         for (std::int64_t x = x0; x < x1; ++x, d += base.channels, s += overlay.channels)
             BlendPixel(d, base.channels, s, overlay.channels, mixAlpha);
     }

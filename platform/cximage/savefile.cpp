@@ -29,11 +29,11 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-bool WriteThroughTemporary(const std::string& target,
+bool WriteThroughTemporary(const std::string& target, const std::string& suffix,
                            const std::function<bool(const std::string& tempPath)>& write) {
     if (target.empty() || target.back() == '/') return false;
     std::wstring temp = win::CreateUniqueFile(win::FromUtf8(FolderOf(target)), L".pictrans-",
-                                              L".part");
+                                              win::FromUtf8(suffix));
     if (temp.empty()) return false;
     std::string tempPath = win::ToUtf8(temp);
     bool ok = write(tempPath) && chmod(tempPath.c_str(), NewFileMode()) == 0 &&

@@ -7,10 +7,11 @@
 
 namespace cximage {
 
-// Calls write with a fresh temporary path in the target's folder; when it
-// returns true the file is renamed onto target with the usual permissions
-// for new files, else removed. True only when the target was replaced.
-bool WriteThroughTemporary(const std::string& target,
+// Calls write with a fresh temporary path in the target's folder, ending in
+// suffix; when it returns true the file is renamed onto target with the
+// usual permissions for new files, else removed. True only when the target
+// was replaced.
+bool WriteThroughTemporary(const std::string& target, const std::string& suffix,
                            const std::function<bool(const std::string& tempPath)>& write);
 
 }  // namespace cximage

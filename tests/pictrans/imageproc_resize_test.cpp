@@ -31,8 +31,8 @@ TEST_F(ResizeTest, PercentAndPixelSizes) {
         const char* expected;
     };
     const Case cases[] = {
-        {true, 50, 0, "500 333"},    {true, 100, 999, "1001 667"}, {true, 7, 0, "70 46"},
-        {false, 120, 80, "120 80"},  {false, 0, 80, "1001 667"},  {false, 1001, 667, "1001 667"},
+        {true, 50, 0, "500 333"},   {true, 100, 999, "1001 667"}, {true, 7, 0, "70 46"},
+        {false, 120, 80, "120 80"}, {false, 0, 80, "1001 667"},   {false, 1001, 667, "1001 667"},
         {false, 3000, 2, "3000 2"},
     };
     std::string out = dir.file("out.png");

@@ -19,8 +19,8 @@ protected:
     // A 64 x 48 colour photo-like JPEG.
     std::string MakeJpeg(const std::string& name, const std::string& size = "64x48") {
         std::string path = dir.file(name);
-        EXPECT_TRUE(RunConvert({"-size", size, "plasma:red-blue", "-seed", "1", "-quality",
-                                "95", path}));
+        EXPECT_TRUE(
+            RunConvert({"-size", size, "plasma:red-blue", "-seed", "1", "-quality", "95", path}));
         return path;
     }
     ScratchDir dir;
@@ -33,10 +33,10 @@ TEST(ImageProcFormat, FormatIdTable) {
         FormatId id;
     };
     const Case cases[] = {
-        {L"bmp", 1},  {L"GIF", 2},  {L"jpg", 3},  {L"jpeg", 3}, {L"Jpeg", 3},  {L"JPEG", 3},
-        {L"png", 4},  {L"ico", 5},  {L"tif", 6},  {L"tga", 7},  {L"pcx", 8},   {L"wbmp", 9},
-        {L"wmf", 10}, {L"jp2", 11}, {L"jpc", 12}, {L"pgx", 13}, {L"pnm", 14},  {L"ras", 15},
-        {L"mng", 17}, {L"ska", 18}, {L"raw", 19}, {L"tiff", 0}, {L"jpe", 0},   {L"pdf", 0},
+        {L"bmp", 1},  {L"GIF", 2},  {L"jpg", 3},  {L"jpeg", 3}, {L"Jpeg", 3}, {L"JPEG", 3},
+        {L"png", 4},  {L"ico", 5},  {L"tif", 6},  {L"tga", 7},  {L"pcx", 8},  {L"wbmp", 9},
+        {L"wmf", 10}, {L"jp2", 11}, {L"jpc", 12}, {L"pgx", 13}, {L"pnm", 14}, {L"ras", 15},
+        {L"mng", 17}, {L"ska", 18}, {L"raw", 19}, {L"tiff", 0}, {L"jpe", 0},  {L"pdf", 0},
         {L"heic", 0}, {L"", 0},     {L".jpg", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ImageProc::GetFormatId(c.ext), c.id) << c.ext;
@@ -52,9 +52,9 @@ TEST(ImageProcFormat, SupportTestIsASubstringSearch) {
         bool withHeic;
     };
     const Case cases[] = {
-        {L"/p/a.JPG", true, true},   {L"/p/a.pg", true, true},    {L"/p/noext", true, true},
+        {L"/p/a.JPG", true, true},    {L"/p/a.pg", true, true},     {L"/p/noext", true, true},
         {L"/p/a.webp", false, false}, {L"/p/a.tiff", false, false}, {L"/p/a.heic", false, true},
-        {L"/p/a.HEVC", false, true}, {L"/p/a.livp", true, true},  {L"/p/a.psd", true, true},
+        {L"/p/a.HEVC", false, true},  {L"/p/a.livp", true, true},   {L"/p/a.psd", true, true},
         {L"/p.d/name", false, false},
     };
     for (const Case& c : cases) {
@@ -160,7 +160,8 @@ TEST_F(ImageProcTest, MediaSizeOfPicturesAndOfWhatIsNone) {
     std::string text = dir.file("notes.txt");
     ASSERT_TRUE(WriteFile(text, "hello\n"));
     std::string audio = dir.file("tone.wav");
-    ASSERT_EQ(std::system(("ffmpeg -v quiet -f lavfi -i sine=d=0.1 -y '" + audio + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("ffmpeg -v quiet -f lavfi -i sine=d=0.1 -y '" + audio + "'").c_str()),
+              0);
     for (const std::string& path : {dir.file("missing.jpg"), text, audio, std::string()}) {
         MediaSize none = ImageProc::GetMediaSize(W(path));
         EXPECT_EQ(none.width, 0) << path;

@@ -18,16 +18,32 @@ protected:
     // A 64 x 48 colour picture with smooth gradients.
     std::string MakeGradient(const std::string& name) {
         std::string path = dir.file(name);
-        EXPECT_TRUE(RunConvert({"-size", "64x48", "gradient:#ff0000-#0000ff", "(", "-size",
-                                "64x48", "gradient:#00ff00-#000000", "-rotate", "0", ")",
-                                "-compose", "blend", "-define", "compose:args=50", "-composite",
-                                "-depth", "8", "-type", "TrueColor", path}));
+        EXPECT_TRUE(RunConvert({"-size",
+                                "64x48",
+                                "gradient:#ff0000-#0000ff",
+                                "(",
+                                "-size",
+                                "64x48",
+                                "gradient:#00ff00-#000000",
+                                "-rotate",
+                                "0",
+                                ")",
+                                "-compose",
+                                "blend",
+                                "-define",
+                                "compose:args=50",
+                                "-composite",
+                                "-depth",
+                                "8",
+                                "-type",
+                                "TrueColor",
+                                path}));
         return path;
     }
     ScratchDir dir;
 };
 
-TEST_F(CodecTest, LosslessFormatsRoundTripPixelForPixel) {
+TEST_F(CodecTest, EveryWritableFormatRoundTrips) {
     std::string src = MakeGradient("src.png");
     DecodedImage expected = DecodeRgb(src);
     ASSERT_FALSE(expected.Empty());
@@ -40,14 +56,79 @@ TEST_F(CodecTest, LosslessFormatsRoundTripPixelForPixel) {
         const char* name;
         DWORD format;
         const char* magick;
+        double tolerance;  // mean sample difference allowed
     };
-    for (Case c : {Case{"out.png", CXIMAGE_FORMAT_PNG, "PNG"}}) {
+    const Case cases[] = {
+        {"out.png", CXIMAGE_FORMAT_PNG, "PNG", 0},      {"out.bmp", CXIMAGE_FORMAT_BMP, "BMP3", 0},
+        {"out.tif", CXIMAGE_FORMAT_TIF, "TIFF", 0},     {"out.jp2", CXIMAGE_FORMAT_JP2, "JP2", 0},
+        {"out.jpc", CXIMAGE_FORMAT_JPC, "J2K", 0},      {"out.tga", CXIMAGE_FORMAT_TGA, "TGA", 0},
+        {"out.pcx", CXIMAGE_FORMAT_PCX, "PCX", 0},      {"out.pnm", CXIMAGE_FORMAT_PNM, "PPM", 0},
+        {"out.ras", CXIMAGE_FORMAT_RAS, "SUN", 0},      {"out.mng", CXIMAGE_FORMAT_MNG, "MNG", 0},
+        {"out.ico", CXIMAGE_FORMAT_ICO, "ICO", 0},      {"out.jpg", CXIMAGE_FORMAT_JPG, "JPEG", 2},
+        {"out.gif", CXIMAGE_FORMAT_GIF, "GIF", 3},      {"out.pgx", CXIMAGE_FORMAT_PGX, "PGX", 60},
+        {"out.wbmp", CXIMAGE_FORMAT_WBMP, "WBMP", 128},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string out = dir.file(c.name);
         ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), c.format));
-        EXPECT_EQ(Identify(out, "%m"), c.magick);
-        EXPECT_EQ(MeanAbsDiff(DecodeRgb(out), expected), 0.0);
+        // A second decoder reads what was written...
+        EXPECT_EQ(Identify(out, "%m %w %h"), std::string(c.magick) + " 64 48");
+        EXPECT_LE(MeanAbsDiff(DecodeRgb(out), expected), c.tolerance);
+        // ...and the kit reads it back, finding the format in the content.
+        CxImage back;
+        ASSERT_TRUE(back.Load(win::FromUtf8(out).c_str()));
+        EXPECT_EQ(back.GetType(), c.format);
+        std::string again = dir.file(std::string(c.name) + ".png");
+        ASSERT_TRUE(back.Save(win::FromUtf8(again).c_str(), CXIMAGE_FORMAT_PNG));
+        EXPECT_LE(MeanAbsDiff(DecodeRgb(again), DecodeRgb(out)), 0.5);
     }
+}
+
+TEST_F(CodecTest, GifOfAPhotoKeepsItsShades) {
+    std::string src = dir.file("photo.png");
+    ASSERT_TRUE(RunConvert({"-size", "160x120", "-seed", "7", "plasma:", "-blur", "0x2", src}));
+    CxImage image;
+    ASSERT_TRUE(image.Load(win::FromUtf8(src).c_str()));
+    std::string out = dir.file("photo.gif");
+    ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), CXIMAGE_FORMAT_GIF));
+    // ImageMagick's own GIF of this picture is about 4.9 off on average; a
+    // posterizing quantizer (a fixed palette) lands far above.
+    EXPECT_LT(MeanAbsDiff(DecodeRgb(out), DecodeRgb(src)), 4.0);
+    EXPECT_GT(std::stoi(Identify(out, "%k")), 128);
+}
+
+TEST_F(CodecTest, AlphaSurvivesFormatsThatKeepIt) {
+    std::string src = dir.file("alpha.png");
+    ASSERT_TRUE(RunConvert(
+        {"-size", "8x6", "xc:none", "-fill", "blue", "-draw", "rectangle 2,1 5,4", src}));
+    CxImage image;
+    ASSERT_TRUE(image.Load(win::FromUtf8(src).c_str()));
+    for (auto [name, format] : {std::pair{"a.gif", CXIMAGE_FORMAT_GIF},
+                                {"a.bmp", CXIMAGE_FORMAT_BMP},
+                                {"a.tif", CXIMAGE_FORMAT_TIF},
+                                {"a.png", CXIMAGE_FORMAT_PNG},
+                                {"a.tga", CXIMAGE_FORMAT_TGA}}) {
+        SCOPED_TRACE(name);
+        std::string out = dir.file(name);
+        ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), format));
+        DecodedImage img = DecodeRgba(out);
+        ASSERT_FALSE(img.Empty());
+        EXPECT_EQ(img.At(0, 0)[3], 0);
+        EXPECT_EQ(img.At(3, 2)[3], 255);
+        EXPECT_EQ(img.At(3, 2)[2], 255);
+        CxImage back;
+        ASSERT_TRUE(back.Load(win::FromUtf8(out).c_str()));
+        EXPECT_TRUE(back.AlphaIsValid());
+    }
+}
+
+TEST_F(CodecTest, WmfIsReadButNotWritten) {
+    std::string src = MakeGradient("src.png");
+    CxImage image;
+    ASSERT_TRUE(image.Load(win::FromUtf8(src).c_str()));
+    EXPECT_FALSE(image.Save(win::FromUtf8(dir.file("x.wmf")).c_str(), CXIMAGE_FORMAT_WMF));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.wmf")));
 }
 
 TEST_F(CodecTest, JpegKeepsQualityAndDensity) {
@@ -79,8 +160,8 @@ TEST_F(CodecTest, JpegLoadsInColourGreyAndCmyk) {
         int bpp;
     };
     std::string src = MakeGradient("src.png");
-    for (Case c : {Case{"rgb.jpg", "sRGB", 24}, Case{"grey.jpg", "Gray", 8},
-                   Case{"cmyk.jpg", "CMYK", 24}}) {
+    for (Case c :
+         {Case{"rgb.jpg", "sRGB", 24}, Case{"grey.jpg", "Gray", 8}, Case{"cmyk.jpg", "CMYK", 24}}) {
         SCOPED_TRACE(c.name);
         std::string path = dir.file(c.name);
         ASSERT_TRUE(RunConvert({src, "-colorspace", c.colorspace, "-quality", "95", path}));
@@ -106,8 +187,8 @@ TEST_F(CodecTest, FormatComesFromContentNotName) {
 
 TEST_F(CodecTest, PngTransparencyBecomesAlpha) {
     std::string path = dir.file("alpha.png");
-    ASSERT_TRUE(RunConvert({"-size", "4x4", "xc:none", "-fill", "#00ff0080", "-draw",
-                            "point 1,1", path}));
+    ASSERT_TRUE(
+        RunConvert({"-size", "4x4", "xc:none", "-fill", "#00ff0080", "-draw", "point 1,1", path}));
     CxImage image;
     ASSERT_TRUE(image.Load(win::FromUtf8(path).c_str()));
     EXPECT_TRUE(image.AlphaIsValid());
@@ -153,6 +234,22 @@ std::string JpegClaiming(const std::string& real, std::uint16_t width, std::uint
     return bytes;
 }
 
+// A GIF whose screen and first frame claim width x height.
+std::string GifClaiming(std::string bytes, std::uint16_t width, std::uint16_t height) {
+    auto put = [&](std::size_t at, std::uint16_t v) {
+        bytes[at] = static_cast<char>(v & 0xFF);
+        bytes[at + 1] = static_cast<char>(v >> 8);
+    };
+    put(6, width);
+    put(8, height);
+    auto frame = bytes.find(',', 13);
+    if (frame != std::string::npos && frame + 9 < bytes.size()) {
+        put(frame + 5, width);
+        put(frame + 7, height);
+    }
+    return bytes;
+}
+
 TEST_F(CodecTest, BrokenFilesDoNotLoadAndKeepThePicture) {
     std::string png = MakeGradient("good.png");
     std::string jpg = dir.file("good.jpg");
@@ -162,8 +259,16 @@ TEST_F(CodecTest, BrokenFilesDoNotLoadAndKeepThePicture) {
         const char* name;
         std::string bytes;
     };
+    std::string gif = dir.file("good.gif");
+    ASSERT_TRUE(RunConvert({png, gif}));
+    std::string tif = dir.file("good.tif");
+    ASSERT_TRUE(RunConvert({png, "-compress", "lzw", tif}));
+    std::string gifBytes = ReadFile(gif), tifBytes = ReadFile(tif);
     const Case cases[] = {
         {"empty.jpg", ""},
+        {"cut.gif", gifBytes.substr(0, gifBytes.size() / 2)},
+        {"cut.tif", tifBytes.substr(0, tifBytes.size() / 2)},
+        {"bomb.gif", GifClaiming(gifBytes, 65535, 65535)},
         {"text.png", "just some words, not a picture\n"},
         {"cut.jpg", jpgBytes.substr(0, jpgBytes.size() / 2)},
         {"cut.png", pngBytes.substr(0, pngBytes.size() / 2)},
@@ -195,8 +300,8 @@ TEST_F(CodecTest, FailedSaveLeavesNothingBehind) {
         EXPECT_FALSE(image.Save(win::FromUtf8(existing).c_str(), format));
     }
     EXPECT_EQ(ReadFile(existing), "old");
-    EXPECT_FALSE(image.Save(win::FromUtf8(dir.file("no/such/folder/x.png")).c_str(),
-                            CXIMAGE_FORMAT_PNG));
+    EXPECT_FALSE(
+        image.Save(win::FromUtf8(dir.file("no/such/folder/x.png")).c_str(), CXIMAGE_FORMAT_PNG));
     // Only the original and the untouched file remain: no temporary file.
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.path())) {

@@ -29,8 +29,8 @@ protected:
 };
 
 // Four pixels in a row: red, green, blue, white.
-const std::vector<std::string> kStripe = {"xc:red", "xc:lime", "xc:blue", "xc:white",
-                                          "+append", "-type", "TrueColor"};
+const std::vector<std::string> kStripe = {"xc:red",  "xc:lime", "xc:blue",  "xc:white",
+                                          "+append", "-type",   "TrueColor"};
 std::vector<std::string> Stripe() {
     std::vector<std::string> args = {"-size", "1x1"};
     args.insert(args.end(), kStripe.begin(), kStripe.end());
@@ -61,8 +61,7 @@ TEST_F(OpsTest, Threshold2MakesBlackAndWhite) {
 
 TEST_F(OpsTest, Threshold2LaysTransparencyOnTheBackground) {
     CxImage image;
-    Make(image, {"-size", "2x1", "xc:none", "-fill", "black", "-draw", "point 1,0"},
-         "alpha.png");
+    Make(image, {"-size", "2x1", "xc:none", "-fill", "black", "-draw", "point 1,0"}, "alpha.png");
     ASSERT_TRUE(image.AlphaIsValid());
     image.GrayScale();
     image.Threshold2(128, true, RGBQUAD{255, 255, 255, 0}, true);
@@ -88,8 +87,8 @@ TEST_F(OpsTest, ResampleTakesTheNearestPixel) {
     ASSERT_TRUE(image.Resample(8, 2, 1));
     ASSERT_EQ(image.GetWidth(), 8u);
     ASSERT_EQ(image.GetHeight(), 2u);
-    const std::uint8_t expected[8][3] = {{255, 0, 0},   {255, 0, 0},    {0, 255, 0},
-                                         {0, 255, 0},   {0, 0, 255},    {0, 0, 255},
+    const std::uint8_t expected[8][3] = {{255, 0, 0},     {255, 0, 0},    {0, 255, 0},
+                                         {0, 255, 0},     {0, 0, 255},    {0, 0, 255},
                                          {255, 255, 255}, {255, 255, 255}};
     for (int x = 0; x < 8; ++x) {
         SCOPED_TRACE(x);
@@ -118,17 +117,17 @@ TEST_F(OpsTest, MixBlendsByAlphaWhereThePicturesOverlap) {
     Make(base, {"-size", "4x4", "xc:black", "-type", "TrueColor"}, "base.png");
     // 2 x 2: opaque white, half-transparent white, fully transparent, opaque white.
     Make(mark,
-         {"-size", "2x2", "xc:none", "-fill", "white", "-draw", "point 0,0", "-draw",
-          "point 1,1", "-fill", "#ffffff80", "-draw", "point 1,0"},
+         {"-size", "2x2", "xc:none", "-fill", "white", "-draw", "point 0,0", "-draw", "point 1,1",
+          "-fill", "#ffffff80", "-draw", "point 1,0"},
          "mark.png");
     // Corner at (3, 1) counted from the top: offsets in bottom-up rows.
     long x = 3, y = 1;
     long yOffset = -(4 - y - 2);
     base.Mix(mark, CxImage::OpAlphaBlend, -x, yOffset, true);
-    EXPECT_EQ(At(base, 3, 1)[0], 255);           // opaque pixel
-    EXPECT_EQ(At(base, 3, 2)[0], 0);             // transparent pixel
-    EXPECT_EQ(At(base, 2, 1)[0], 0);             // left of the mark
-    EXPECT_EQ(At(base, 3, 0)[0], 0);             // above the mark
+    EXPECT_EQ(At(base, 3, 1)[0], 255);  // opaque pixel
+    EXPECT_EQ(At(base, 3, 2)[0], 0);    // transparent pixel
+    EXPECT_EQ(At(base, 2, 1)[0], 0);    // left of the mark
+    EXPECT_EQ(At(base, 3, 0)[0], 0);    // above the mark
     // The mark's right column lies outside the picture and is dropped.
     CxImage half;
     Make(half, {"-size", "4x4", "xc:black", "-type", "TrueColor"}, "half.png");

@@ -1,0 +1,132 @@
+// The formats ImageMagick's library reads and writes for the kit: BMP
+// (reading), ICO, TGA, PCX, WBMP, WMF (reading), PGX, PNM, Sun raster and
+// MNG. Files pass through memory blobs with the format named explicitly, so
+// no file name is ever interpreted by ImageMagick, and any exception (its
+// warnings included) fails the operation.
+#include <Magick++.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "cximage/codecs.h"
+#include "cximage/cximage.h"
+#include "win/handles.h"
+
+namespace cximage {
+
+namespace {
+
+// A larger file of these formats is refused before it is read.
+constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
+
+void InitMagick() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        Magick::ResourceLimits::width(CxImage::kMaxPixels);
+        Magick::ResourceLimits::height(CxImage::kMaxPixels);
+    });
+}
+
+const char* MagickName(unsigned format) {
+    switch (format) {
+        case CXIMAGE_FORMAT_BMP:
+            return "BMP";
+        case CXIMAGE_FORMAT_ICO:
+            return "ICO";
+        case CXIMAGE_FORMAT_TGA:
+            return "TGA";
+        case CXIMAGE_FORMAT_PCX:
+            return "PCX";
+        case CXIMAGE_FORMAT_WBMP:
+            return "WBMP";
+        case CXIMAGE_FORMAT_WMF:
+            return "WMF";
+        case CXIMAGE_FORMAT_PGX:
+            return "PGX";
+        case CXIMAGE_FORMAT_PNM:
+            return "PNM";
+        case CXIMAGE_FORMAT_RAS:
+            return "SUN";
+        case CXIMAGE_FORMAT_MNG:
+            return "MNG";
+        default:
+            return nullptr;
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<char>& bytes) {
+    win::UniqueFile file(std::fopen(path.c_str(), "rb"));
+    struct stat st {};
+    if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
+        return false;
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+}
+
+bool WriteWholeFile(const std::string& path, const Magick::Blob& blob) {
+    win::UniqueFile file(std::fopen(path.c_str(), "wb"));
+    if (!file) return false;
+    if (std::fwrite(blob.data(), 1, blob.length(), file.get()) != blob.length()) return false;
+    return std::fclose(file.release()) == 0;
+}
+
+long DpiOf(const Magick::Image& image, double value) {
+    if (value <= 0 || value > 1e6) return 0;
+    auto units = image.resolutionUnits();
+    if (units == MagickCore::PixelsPerCentimeterResolution) value *= 2.54;
+    return units == MagickCore::UndefinedResolution ? 0 : static_cast<long>(value + 0.5);
+}
+
+}  // namespace
+
+bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
+    const char* name = MagickName(format);
+    std::vector<char> bytes;
+    if (!name || !ReadWholeFile(path, bytes)) return false;
+    InitMagick();
+    try {
+        Magick::Blob blob(bytes.data(), bytes.size());
+        Magick::Image image;
+        image.magick(name);
+        image.ping(blob);
+        if (!PixelCountAllowed(image.columns(), image.rows())) return false;
+        image.read(blob);
+        int channels = image.matte() ? 4 : 3;
+        if (!out.pixels.Allocate(image.columns(), image.rows(), channels)) return false;
+        image.write(0, 0, image.columns(), image.rows(), channels == 4 ? "RGBA" : "RGB",
+                    Magick::CharPixel, out.pixels.data.get());
+        out.xdpi = DpiOf(image, image.xResolution());
+        out.ydpi = DpiOf(image, image.yResolution());
+        return true;
+    } catch (const std::exception&) {
+        out.pixels = Pixels{};
+        return false;
+    }
+}
+
+bool EncodeMagick(unsigned format, const Pixels& px, const std::string& path,
+                  const EncodeOptions& opt) {
+    const char* name = MagickName(format);
+    if (!name) return false;
+    InitMagick();
+    try {
+        const char* map = px.channels == 1 ? "I" : px.channels == 4 ? "RGBA" : "RGB";
+        Magick::Image image;
+        image.read(px.width, px.height, map, Magick::CharPixel, px.data.get());
+        image.magick(name);
+        image.resolutionUnits(MagickCore::PixelsPerInchResolution);
+        image.density(Magick::Geometry(static_cast<size_t>(opt.xdpi > 0 ? opt.xdpi : 96),
+                                       static_cast<size_t>(opt.ydpi > 0 ? opt.ydpi : 96)));
+        Magick::Blob blob;
+        image.write(&blob);
+        return blob.length() > 0 && WriteWholeFile(path, blob);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace cximage
