@@ -42,4 +42,9 @@ bool WriteThroughTemporary(const std::string& target, const std::string& suffix,
     return ok;
 }
 
+bool WriteThroughTemporary(const std::string& target,
+                           const std::function<bool(const std::string& tempPath)>& write) {
+    return WriteThroughTemporary(target, ".part", write);
+}
+
 }  // namespace cximage

@@ -13,5 +13,8 @@ namespace cximage {
 // was replaced.
 bool WriteThroughTemporary(const std::string& target, const std::string& suffix,
                            const std::function<bool(const std::string& tempPath)>& write);
+// The same with the suffix ".part".
+bool WriteThroughTemporary(const std::string& target,
+                           const std::function<bool(const std::string& tempPath)>& write);
 
 }  // namespace cximage
