@@ -14,14 +14,14 @@
 namespace {
 
 std::unique_ptr<unsigned char[]> AllocateBytes(int count) {
-    return std::unique_ptr<unsigned char[]>(new (std::nothrow)
-                                                unsigned char[static_cast<size_t>(count)]);
+    return std::unique_ptr<unsigned char[]>(
+        new (std::nothrow) unsigned char[static_cast<size_t>(count)]);
 }
 
 // Writes the bytes through a temporary name beside the PDF, so that a failed
 // write leaves neither a partial file nor a damaged earlier one.
 bool WriteWholeFile(const std::string& path, const unsigned char* bytes, int length) {
-    return cximage::WriteThroughTemporary(path, [&](const std::string& temp) {
+    return cximage::WriteThroughTemporary(path, ".part", [&](const std::string& temp) {
         win::UniqueFile f(std::fopen(temp.c_str(), "wb"));
         if (!f) return false;
         size_t count = static_cast<size_t>(length);
@@ -66,7 +66,8 @@ void PdfProc::AddJpegFile(const char* path, int size, PdfDocument* doc) {
     std::unique_ptr<unsigned char[]> buffer = AllocateBytes(size);
     win::UniqueFile f(std::fopen(path, "rb"));
     if (!buffer || !f) return;
-    const int count = static_cast<int>(std::fread(buffer.get(), 1, static_cast<size_t>(size), f.get()));
+    const int count =
+        static_cast<int>(std::fread(buffer.get(), 1, static_cast<size_t>(size), f.get()));
     f.reset();
     if (count < size)
         std::printf("Warning: File %s should be %d Bytes. But only read in %d Bytes.\n", path, size,
