@@ -14,7 +14,6 @@
 #include "pdftools.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/pdfproc.h"
-#include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/text.h"
 
@@ -35,10 +34,9 @@ protected:
     void SetUp() override { testing::internal::CaptureStdout(); }
     void TearDown() override { testing::internal::GetCapturedStdout(); }
 
-    std::string MakePicture(const std::string& name, const std::string& size,
-                            const std::string& colour = "red") {
+    std::string MakeJpeg(const std::string& name, int width, int height) {
         std::string path = dir.file(name);
-        EXPECT_TRUE(RunConvert({"-size", size, "xc:" + colour, path}));
+        EXPECT_TRUE(MakeHalvesJpeg(path, width, height));
         return path;
     }
 
@@ -48,45 +46,41 @@ protected:
 
 TEST_F(ConvertToPdfTest, PageIsEightAndAHalfInchesWideAndProportional) {
     struct Case {
-        const char* size;
-        const char* mediaBox;
+        int width, height;
+        int pageHeight;  // points
     } cases[] = {
-        {"3888x2592", "/MediaBox[0 0 612 407]"},  // 8.5 x 5.6666665 inches, truncated
-        {"600x800", "/MediaBox[0 0 612 815]"},
-        {"300x300", "/MediaBox[0 0 612 612]"},
+        {3888, 2592, 407},  // 8.5 x 5.6666665 inches: 407.99998 points, truncated
+        {600, 800, 815},
+        {300, 300, 612},
     };
     for (const Case& c : cases) {
-        std::string src = MakePicture("photo.jpg", c.size);
+        std::string src = MakeJpeg("photo.jpg", c.width, c.height);
         std::string pdf = dir.file("photo.pdf");
-        ASSERT_EQ(proc.ConvertToPdf(W(src), W(pdf)), 0) << c.size;
+        ASSERT_EQ(proc.ConvertToPdf(W(src), W(pdf)), 0) << c.width;
         std::string file = ReadFile(pdf);
-        EXPECT_NE(file.find(c.mediaBox), std::string::npos) << c.size;
-        std::string sizes = c.size;
-        std::string declared = "/Width " + sizes.substr(0, sizes.find('x')) + "/Height " +
-                               sizes.substr(sizes.find('x') + 1) + "/";
-        EXPECT_NE(file.find(declared), std::string::npos) << c.size;
-        EXPECT_TRUE(PassesQpdfCheck(pdf)) << c.size;
+        EXPECT_NE(file.find("/MediaBox[0 0 612 " + std::to_string(c.pageHeight) + "]"),
+                  std::string::npos)
+            << c.width;
+        EXPECT_NE(file.find("/Width " + std::to_string(c.width) + "/Height " +
+                            std::to_string(c.height) + "/"),
+                  std::string::npos)
+            << c.width;
+        EXPECT_TRUE(ShowsHalvesPage(pdf, 612, c.pageHeight)) << c.width;
     }
 }
 
 TEST_F(ConvertToPdfTest, ConvertImageRoutesJpegToPdfAndTheWholePageShowsThePicture) {
     std::string src = dir.file("图 'one'.jpg");
-    ASSERT_TRUE(RunConvert({"-size", "200x100", "xc:red", "-fill", "blue", "-draw",
-                            "rectangle 100,0 200,100", src}));
+    ASSERT_TRUE(MakeHalvesJpeg(src, 200, 100));
     std::string pdf = dir.file("图 'one'.pdf");
     ASSERT_EQ(proc.ConvertImage(W(src), W(pdf)), 0);
-    EXPECT_TRUE(PassesQpdfCheck(pdf));
-    RenderedPage page = RenderFirstPage(pdf);
-    ASSERT_EQ(page.width, 612);
-    ASSERT_EQ(page.height, 306);
-    EXPECT_TRUE(NearColour(page.Pixel(150, 150), 0xFF0000)) << std::hex << page.Pixel(150, 150);
-    EXPECT_TRUE(NearColour(page.Pixel(460, 150), 0x0000FF)) << std::hex << page.Pixel(460, 150);
+    EXPECT_TRUE(ShowsHalvesPage(pdf, 612, 306));
     // Only the source and the PDF: the temporary JPEG is gone.
     EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"图 'one'.jpg", "图 'one'.pdf"}));
 }
 
 TEST_F(ConvertToPdfTest, UsersFileWithTheTemporaryNameIsKept) {
-    std::string src = MakePicture("a.jpg", "40x30");
+    std::string src = MakeJpeg("a.jpg", 40, 30);
     ASSERT_TRUE(WriteFile(dir.file("tmplinshiwenjian.jpg"), "the user's own file"));
     ASSERT_EQ(proc.ConvertToPdf(W(src), W(dir.file("a.pdf"))), 0);
     EXPECT_EQ(ReadFile(dir.file("tmplinshiwenjian.jpg")), "the user's own file");
@@ -95,7 +89,7 @@ TEST_F(ConvertToPdfTest, UsersFileWithTheTemporaryNameIsKept) {
 }
 
 TEST_F(ConvertToPdfTest, FailuresLeaveNoTemporaryFile) {
-    std::string good = MakePicture("good.jpg", "40x30");
+    std::string good = MakeJpeg("good.jpg", 40, 30);
     ASSERT_TRUE(WriteFile(dir.file("bad.jpg"), "not a picture"));
     // The work image still holds the good picture; it must not stand in.
     ASSERT_EQ(proc.ConvertToPdf(W(good), W(dir.file("good.pdf"))), 0);
@@ -113,7 +107,7 @@ TEST_F(ConvertToPdfTest, UnwritableSourceFolderUsesThePrivateTemporaryFolder) {
     const std::string tmp = dir.file("tmp/");
     for (const std::string& folder : {dir.file("ro"), out, tmp})
         ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
-    ASSERT_TRUE(RunConvert({"-size", "40x30", "xc:green", src}));
+    ASSERT_TRUE(MakeHalvesJpeg(src, 40, 30));
     for (const std::string& path : {dir.path(), out, tmp}) chmod(path.c_str(), 0777);
     chmod(dir.file("ro").c_str(), 0555);
 
@@ -130,7 +124,7 @@ TEST_F(ConvertToPdfTest, UnwritableSourceFolderUsesThePrivateTemporaryFolder) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(PassesQpdfCheck(out + "a.pdf"));
+    EXPECT_TRUE(ShowsHalvesPage(out + "a.pdf", 612, 459));
     EXPECT_EQ(Listing(dir.file("ro")), std::set<std::string>{"a.jpg"});
     // The private folder is left empty.
     for (auto& e : std::filesystem::recursive_directory_iterator(tmp))

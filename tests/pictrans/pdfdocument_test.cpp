@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "pdftools.h"
-#include "support/magickcli.h"
 #include "support/scratchdir.h"
 
 namespace {
@@ -195,20 +194,13 @@ TEST(PdfDocument, PageSizesAreTruncatedToWholePoints) {
 TEST(PdfDocument, RealJpegPassesQpdfAndRendersWithPoppler) {
     ScratchDir tmp;
     // Left half red, right half blue: the picture must cover the whole page.
-    ASSERT_TRUE(RunConvert({"-size", "60x40", "xc:red", "-fill", "blue", "-draw",
-                            "rectangle 30,0 59,39", tmp.file("a.jpg")}));
+    ASSERT_TRUE(MakeHalvesJpeg(tmp.file("a.jpg"), 60, 40));
     std::string jpeg = ReadFile(tmp.file("a.jpg"));
     ASSERT_FALSE(jpeg.empty());
     // Two pages of 60 x 40 points.
     std::string file = WritePdf(60.0 / 72, 40.0 / 72, {{60, 40, jpeg, true}, {60, 40, jpeg, true}});
     ASSERT_TRUE(WriteFile(tmp.file("a.pdf"), file));
-    EXPECT_TRUE(PassesQpdfCheck(tmp.file("a.pdf")));
-
-    RenderedPage page = RenderFirstPage(tmp.file("a.pdf"));
-    ASSERT_EQ(page.width, 60);
-    ASSERT_EQ(page.height, 40);
-    EXPECT_TRUE(NearColour(page.Pixel(2, 2), 0xFF0000)) << std::hex << page.Pixel(2, 2);
-    EXPECT_TRUE(NearColour(page.Pixel(57, 37), 0x0000FF)) << std::hex << page.Pixel(57, 37);
+    EXPECT_TRUE(ShowsHalvesPage(tmp.file("a.pdf"), 60, 40));
 }
 
 }  // namespace

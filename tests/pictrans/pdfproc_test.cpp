@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "pdftools.h"
-#include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/text.h"
 
@@ -19,18 +18,10 @@ CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); 
 
 class PdfProcTest : public ::testing::Test {
 protected:
-    // A width x height JPEG, left half red and right half blue.
     std::string MakeJpeg(const std::string& name, int width, int height,
                          const std::vector<std::string>& options = {}) {
         std::string path = dir.file(name);
-        std::string blue = "rectangle " + std::to_string(width / 2) + ",0 " +
-                           std::to_string(width) + "," + std::to_string(height);
-        std::vector<std::string> args = {
-            "-size", std::to_string(width) + "x" + std::to_string(height), "xc:red", "-fill",
-            "blue", "-draw", blue};
-        args.insert(args.end(), options.begin(), options.end());
-        args.push_back(path);
-        EXPECT_TRUE(RunConvert(args));
+        EXPECT_TRUE(MakeHalvesJpeg(path, width, height, options));
         return path;
     }
 
@@ -65,12 +56,7 @@ TEST_F(PdfProcTest, WritesTheJpegUnchangedAsOnePage) {
                         ">>\r\nstream\r\n" + bytes + "\r\nendstream"),
               std::string::npos);
     EXPECT_NE(file.find("/MediaBox[0 0 612 459]"), std::string::npos);
-    EXPECT_TRUE(PassesQpdfCheck(pdf));
-    RenderedPage page = RenderFirstPage(pdf);
-    ASSERT_EQ(page.width, 612);
-    ASSERT_EQ(page.height, 459);
-    EXPECT_TRUE(NearColour(page.Pixel(100, 230), 0xFF0000)) << std::hex << page.Pixel(100, 230);
-    EXPECT_TRUE(NearColour(page.Pixel(500, 230), 0x0000FF)) << std::hex << page.Pixel(500, 230);
+    EXPECT_TRUE(ShowsHalvesPage(pdf, 612, 459));
 }
 
 TEST_F(PdfProcTest, ProgressiveJpegIsMeasuredByLibavformat) {

@@ -6,61 +6,96 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "support/magickcli.h"
 #include "support/scratchdir.h"
 
-int RunCommand(const std::string& command) {
-    int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+namespace {
 
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
-bool PassesQpdfCheck(const std::string& pdf) {
-    return RunCommand("qpdf --check " + ShellQuote(pdf) + " >/dev/null 2>&1") == 0;
+bool Succeeds(const std::string& command) {
+    int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-unsigned RenderedPage::Pixel(int x, int y) const {
-    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    if (x < 0 || y < 0 || x >= width || y >= height || i + 2 >= rgb.size()) return 0xFFFFFFFF;
-    return (unsigned{rgb[i]} << 16) | (unsigned{rgb[i + 1]} << 8) | rgb[i + 2];
-}
+// A page rendered by pdftoppm, one RGB triple per pixel.
+struct RenderedPage {
+    int width = 0;
+    int height = 0;
+    std::string rgb;
 
+    // The colour at (x, y) as 0xRRGGBB.
+    unsigned Pixel(int x, int y) const {
+        size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        auto at = [&](size_t k) {
+            return static_cast<unsigned>(static_cast<unsigned char>(rgb[k]));
+        };
+        return (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
+    }
+};
+
+// The first page; 0 x 0 when pdftoppm fails.
 RenderedPage RenderFirstPage(const std::string& pdf) {
     ScratchDir tmp;
     std::string root = tmp.file("page");
+    if (!Succeeds("pdftoppm -r 72 -f 1 -singlefile " + ShellQuote(pdf) + " " + ShellQuote(root) +
+                  " 2>/dev/null"))
+        return {};
+    std::istringstream in(ReadFile(root + ".ppm"));
     RenderedPage page;
-    if (RunCommand("pdftoppm -r 72 -f 1 -singlefile " + ShellQuote(pdf) + " " + ShellQuote(root) +
-                   " 2>/dev/null") != 0)
-        return page;
-    std::string ppm = ReadFile(root + ".ppm");
-    std::istringstream in(ppm);
     std::string magic;
     int maxval = 0;
     in >> magic >> page.width >> page.height >> maxval;
     in.get();
-    if (magic != "P6" || maxval != 255 || !in) return {};
-    size_t start = static_cast<size_t>(in.tellg());
-    page.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(start), ppm.end());
-    if (page.rgb.size() < static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 3)
-        return {};
+    page.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    size_t need = static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 3;
+    if (magic != "P6" || maxval != 255 || page.width <= 0 || page.rgb.size() < need) return {};
     return page;
 }
 
-bool NearColour(unsigned actual, unsigned expected, int tolerance) {
+bool NearColour(unsigned actual, unsigned expected) {
+    constexpr int kTolerance = 24;
     for (int shift = 0; shift <= 16; shift += 8) {
         int a = static_cast<int>((actual >> shift) & 0xFF);
         int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance) return false;
+        if (std::abs(a - e) > kTolerance) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool MakeHalvesJpeg(const std::string& path, int width, int height,
+                    const std::vector<std::string>& options) {
+    std::string blue = "rectangle " + std::to_string(width / 2) + ",0 " + std::to_string(width) +
+                       "," + std::to_string(height);
+    std::vector<std::string> args = {"-size",  std::to_string(width) + "x" + std::to_string(height),
+                                     "xc:red", "-fill",
+                                     "blue",   "-draw",
+                                     blue};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("jpg:" + path);
+    return RunConvert(args);
+}
+
+bool PassesQpdfCheck(const std::string& pdf) {
+    return Succeeds("qpdf --check " + ShellQuote(pdf) + " >/dev/null 2>&1");
+}
+
+testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height) {
+    if (!PassesQpdfCheck(pdf)) return testing::AssertionFailure() << "qpdf --check fails";
+    RenderedPage page = RenderFirstPage(pdf);
+    if (page.width != width || page.height != height)
+        return testing::AssertionFailure() << "rendered " << page.width << "x" << page.height;
+    const int y = height / 2;
+    const unsigned left = page.Pixel(width / 4, y);
+    const unsigned right = page.Pixel(width * 3 / 4, y);
+    if (!NearColour(left, 0xFF0000) || !NearColour(right, 0x0000FF))
+        return testing::AssertionFailure() << std::hex << "left " << left << ", right " << right;
+    return testing::AssertionSuccess();
 }

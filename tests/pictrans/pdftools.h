@@ -1,28 +1,21 @@
-// Independent readers for the PDF files the tests make: Debian's qpdf and
-// poppler.
+// Pictures for the PDF tests and independent readers of the PDF files they
+// make: ImageMagick's convert, Debian's qpdf and poppler.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-// Runs a shell command; its exit status (-1 when it did not run normally).
-int RunCommand(const std::string& command);
-// The text in single quotes for the shell.
-std::string ShellQuote(const std::string& text);
+// Writes a width x height JPEG whose left half is red and right half blue;
+// options go to convert before the output name.
+bool MakeHalvesJpeg(const std::string& path, int width, int height,
+                    const std::vector<std::string>& options = {});
 
 // qpdf --check finds neither errors nor warnings.
 bool PassesQpdfCheck(const std::string& pdf);
 
-// A page rendered by pdftoppm at 72 dots per inch, one RGB triple per pixel.
-struct RenderedPage {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    // The colour at (x, y) as 0xRRGGBB.
-    unsigned Pixel(int x, int y) const;
-};
-// The first page of the PDF; empty (0 x 0) when pdftoppm fails.
-RenderedPage RenderFirstPage(const std::string& pdf);
-
-// Colours within `tolerance` per channel.
-bool NearColour(unsigned actual, unsigned expected, int tolerance = 24);
+// The PDF passes qpdf, and pdftoppm renders its first page at 72 dots per
+// inch as width x height pixels, red on the left and blue on the right: the
+// halves picture covers the whole page.
+testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height);
