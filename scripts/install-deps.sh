@@ -15,7 +15,7 @@ packages=(
   imagemagick libheif1 libheif-examples libraw-bin dcraw
   qpdf poppler-utils libjpeg-turbo-progs libcpp-httplib-dev python3 zip unzip ffmpeg
   # benchmarks
-  hyperfine libvips-tools
+  hyperfine libvips-tools time
 )
 
 missing=()

@@ -153,6 +153,21 @@ TEST(PdfDocument, DocumentWithoutPagesGivesNoFile) {
     EXPECT_EQ(length, 7);
 }
 
+TEST(PdfDocument, FinishedDocumentTakesNoMorePages) {
+    PdfDocumentPtr doc(CreatePdfDocument(8.5, 11));
+    ASSERT_EQ(AddJpegPage(doc.get(), 1, 1, 10, Bytes(kPayload), true), 0);
+    const int size = FinishPdfDocument(doc.get());
+    EXPECT_GT(size, 0);
+    EXPECT_EQ(AddJpegPage(doc.get(), 1, 1, 10, Bytes(kPayload), true), 1);
+    EXPECT_EQ(FinishPdfDocument(doc.get()), 0);
+    std::string file(static_cast<size_t>(size), '\0');
+    int length = 0;
+    EXPECT_EQ(TakePdfDocument(doc.release(), reinterpret_cast<unsigned char*>(file.data()), length),
+              0);
+    EXPECT_EQ(length, size);
+    EXPECT_EQ(CheckXref(file), 8);
+}
+
 TEST(PdfDocument, MissingDocumentOrBadPageIsRefused) {
     int length = 0;
     unsigned char buffer[4];
