@@ -79,6 +79,10 @@ bool CxImage::Resample(long newx, long newy, int mode, CxImage* iDst) {
 
 void CxImage::Mix(CxImage& imgsrc2, ImageOpType op, long lXOffset, long lYOffset, bool bMixAlpha) {
     if (op != OpAlphaBlend || !IsValid() || !imgsrc2.IsValid()) return;
+    // A colour overlay on a grey picture makes it a colour picture.
+    if (m_pixels->channels == 1 && imgsrc2.m_pixels->channels != 1 &&
+        !cximage::GrayToRgb(*m_pixels))
+        return;
     // Bottom-up offsets turned into top-down ones: base row r (from the top)
     // meets overlay row r + (overlay height - base height) - lYOffset.
     std::int64_t dy = static_cast<std::int64_t>(imgsrc2.GetHeight()) - GetHeight() - lYOffset;

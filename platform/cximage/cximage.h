@@ -132,10 +132,15 @@ public:
 
     // The default text record: Arial, 12 pixels high, black, centred.
     void InitTextInfo(tagCxTextInfo* txt);
-    // Draws the record's text (lines split at '\n') with its top at row y
-    // counted from the top. Centred text is centred on x but starts no
-    // further left than column 0. Glyphs the named face lacks come from a
-    // face that has them. hdc is not used. Returns 1 when drawn, else 0.
+    // Draws the record's text (lines split at '\n') with the top of its
+    // line cell at row y counted from the top. align 0 starts the text at
+    // x, 1 centres it on x, 2 ends it at x; it never starts left of column
+    // 0. Glyphs the named face lacks come from a face that has them. The
+    // face, height, weight, italic flag, colour and smoothing are used; the
+    // underline, strike-out and background box are not drawn. hdc is not
+    // used. With bSetAlpha the text's coverage also raises the alpha of a
+    // picture that has one. Coloured text turns a grey picture into a
+    // colour one. Returns 1 when drawn, else 0.
     long DrawStringEx(HDC hdc, long x, long y, tagCxTextInfo* pTextType, bool bSetAlpha = false);
 
     // Blends imgsrc2 over this picture where the two overlap. Offsets count
@@ -143,7 +148,8 @@ public:
     // (x, y) from the bottom takes the overlay's (x + lXOffset,
     // y + lYOffset) from its bottom. OpAlphaBlend weighs the overlay by its
     // alpha (an overlay without alpha replaces what it covers); with
-    // bMixAlpha the result's alpha, when it has one, covers both.
+    // bMixAlpha the result's alpha, when it has one, covers both. A grey
+    // picture under a colour overlay becomes a colour picture.
     void Mix(CxImage& imgsrc2, ImageOpType op, long lXOffset = 0, long lYOffset = 0,
              bool bMixAlpha = false);
 

@@ -103,9 +103,8 @@ opj_image_t* MakeImage(const Pixels& px) {
         parts[c].h = px.height;
         parts[c].prec = 8;
     }
-    opj_image_t* image =
-        opj_image_create(static_cast<OPJ_UINT32>(px.channels), parts,
-                         px.channels == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(px.channels), parts,
+                                          px.channels == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
     if (!image) return nullptr;
     image->x1 = px.width;
     image->y1 = px.height;

@@ -8,8 +8,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 
 #include "cximage/codecs.h"
 
