@@ -1,13 +1,17 @@
 # make run: install what is missing, build, start the program.
-# make test: install what is missing, build, run every test.
+# make test: install what is missing, build, run every test, then the
+# network tests once more under ThreadSanitizer and under AddressSanitizer
+# with LeakSanitizer, each in a build folder of its own that builds only them.
 # make fuzz: build the fuzz targets with clang's libFuzzer and run each for
 #   FUZZ_SECONDS.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+SANITIZER_tsan := thread
+SANITIZER_asan := address
 
-.PHONY: run test build deps format fuzz
+.PHONY: run test build deps format fuzz sanitize-tsan sanitize-asan
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +25,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory sanitize-tsan sanitize-asan
+
+# Any sanitizer report makes its test program fail.
+sanitize-tsan sanitize-asan: sanitize-%: deps
+	@cmake -S . -B $(BUILD)-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPICTRANS_SANITIZE=$(SANITIZER_$*) >/dev/null
+	@cmake --build $(BUILD)-$* -j $(JOBS) --target network_test_programs
+	cd $(BUILD)-$* && ctest -L network --output-on-failure -j $(JOBS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,7 @@
+#include "network/action.h"
+
+namespace Http {
+
+Action::~Action() = default;
+
+}  // namespace Http

@@ -1,1 +1,0 @@
-// The HTTP client library; its classes arrive with the router.

@@ -1,0 +1,137 @@
+#include "network/transfers.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "network/taskqueue.h"
+
+namespace Http {
+
+namespace {
+
+// A body's size is an unsigned int; a reply that would overflow it ends
+// with a write error instead.
+constexpr size_t kMaxBodyBytes = std::numeric_limits<unsigned int>::max();
+
+size_t WriteCallback(char* data, size_t size, size_t count, void* userp) {
+    auto* body = static_cast<Memory*>(userp);
+    const size_t length = size * count;
+    const size_t old = body->Size();
+    if (length > kMaxBodyBytes - old) return 0;
+    // One byte of room keeps a zero behind the data.
+    char* grown = static_cast<char*>(std::realloc(body->MemoryAddr(), old + length + 1));
+    if (!grown) return 0;
+    std::memcpy(grown + old, data, length);
+    grown[old + length] = '\0';
+    body->MemoryAddr(grown);
+    body->Size(static_cast<unsigned int>(old + length));
+    return length;
+}
+
+int ProgressCallback(void* userp, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    auto* task = static_cast<Task*>(userp);
+    Action* action = task->GetAction();
+    if (!action) return 0;
+    double totalTime = 0.0;
+    curl_easy_getinfo(static_cast<CURL*>(task->Curl()), CURLINFO_TOTAL_TIME, &totalTime);
+    return action->Progress(totalTime, static_cast<double>(dlTotal), static_cast<double>(dlNow),
+                            0.0, 0.0, *task);
+}
+
+}  // namespace
+
+void CompleteTask(Task& task, CURLcode result) {
+    task.CurlCode(result);
+    task.Curl(nullptr);
+    if (Action* action = task.GetAction()) action->Do(task);
+    EraseTask(task.Id());
+}
+
+void Transfers::StartNext() {
+    UniqueEasy easy(curl_easy_init());
+    Task* task = FindUnhandled();
+    if (!task) return;
+    if (!easy) {
+        ClearUnhandled(*task);
+        CompleteTask(*task, CURLE_FAILED_INIT);
+        return;
+    }
+    CURL* handle = easy.get();
+    Transfer& transfer = m_running[handle];
+    transfer.easy = std::move(easy);
+    task->Curl(handle);
+    if (task->Type() == Request::POST && !AttachForm(transfer, *task)) {
+        m_running.erase(handle);
+        ClearUnhandled(*task);
+        CompleteTask(*task, CURLE_OUT_OF_MEMORY);
+        return;
+    }
+    SetOptions(handle, *task);
+    ClearUnhandled(*task);
+    const CURLMcode added = curl_multi_add_handle(m_multi, handle);
+    if (added != CURLM_OK) {
+        m_running.erase(handle);
+        CompleteTask(*task, added == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT);
+    }
+}
+
+bool Transfers::AttachForm(Transfer& transfer, Task& task) {
+    CURL* easy = transfer.easy.get();
+    transfer.form.reset(curl_mime_init(easy));
+    if (!transfer.form) return false;
+    for (const UploadedData& field : task.Uploadeddatas()) {
+        curl_mimepart* part = curl_mime_addpart(transfer.form.get());
+        if (!part || curl_mime_name(part, field.Key().c_str()) != CURLE_OK) return false;
+        if (field.Field() == UploadedData::FILEPATH) {
+            // A file that cannot be read fails the transfer when its turn
+            // comes, with libcurl's read error.
+            (void)curl_mime_filedata(part, field.Value().c_str());
+        } else if (curl_mime_data(part, field.Value().data(), field.Value().size()) != CURLE_OK) {
+            return false;
+        }
+    }
+    // An empty Expect header: the body goes at once, without waiting for a
+    // 100 reply.
+    transfer.headers.reset(curl_slist_append(nullptr, "Expect:"));
+    if (!transfer.headers) return false;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers.get());
+    curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer.form.get());
+    return true;
+}
+
+void Transfers::SetOptions(CURL* easy, Task& task) {
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &task);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<Memory*>(&task));
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &task);
+    curl_easy_setopt(easy, CURLOPT_HEADER, 0L);
+    // Download URLs come from server replies: no local files or other
+    // protocols behind them.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    task.Url().Escape(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, task.Url().ToString().c_str());
+}
+
+void Transfers::FinishDone() {
+    int left = -1;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        // The message dies with its handle: take what it says first.
+        Finish(message->easy_handle, message->data.result);
+    }
+}
+
+void Transfers::Finish(CURL* easy, CURLcode result) {
+    void* privateData = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
+    Task& task = *static_cast<Task*>(privateData);
+    curl_multi_remove_handle(m_multi, easy);
+    m_running.erase(easy);
+    CompleteTask(task, result);
+}
+
+}  // namespace Http

@@ -1,0 +1,38 @@
+// An HTTP server on 127.0.0.1 at a port of the system's choosing, serving
+// the routes it is given from its own threads until destroyed.
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+class LocalServer {
+public:
+    struct Options {
+        // Threads answering at once; blocked handlers each hold one.
+        int threads = 16;
+        // Off: each reply closes its connection, so stopping never waits
+        // for idle connections.
+        bool keepAlive = false;
+    };
+
+    explicit LocalServer(const std::function<void(httplib::Server&)>& routes);
+    LocalServer(const std::function<void(httplib::Server&)>& routes, Options options);
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+    ~LocalServer();
+
+    // "127.0.0.1:<port>/": the host text of a URL, ready for a path.
+    std::string Host() const;
+    int Port() const { return m_port; }
+
+private:
+    httplib::Server m_server;
+    int m_port = -1;
+    std::thread m_thread;
+};
+
+// A port on 127.0.0.1 where nothing listens: bound, read and closed again.
+int RefusedPort();

@@ -1,0 +1,216 @@
+#include "network/router.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "localserver.h"
+#include "recorder.h"
+#include "support/scratchdir.h"
+
+namespace {
+
+using Http::Router;
+using Http::UploadedData;
+using Http::URL;
+
+constexpr size_t kBigBody = 1 << 20;
+constexpr int kAtOnce = 10;
+
+// Holds every /gate request until ten are in at once (or a long time has
+// passed), then answers each with the most it saw together.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    int inFlight = 0;
+    int most = 0;
+
+    std::string Pass() {
+        std::unique_lock hold(lock);
+        most = std::max(most, ++inFlight);
+        changed.notify_all();
+        changed.wait_for(hold, std::chrono::seconds(20), [&] { return most >= kAtOnce; });
+        return std::to_string(most);
+    }
+};
+
+void Routes(httplib::Server& server, Gate& gate) {
+    using httplib::Request;
+    using httplib::Response;
+    server.Get("/ok",
+               [](const Request&, Response& res) { res.set_content("hello body", "text/plain"); });
+    server.Get("/missing", [](const Request&, Response& res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    server.Get("/broken", [](const Request&, Response& res) {
+        res.status = 500;
+        res.set_content("server broke", "text/plain");
+    });
+    server.Get("/empty", [](const Request&, Response& res) { res.set_content("", "text/plain"); });
+    server.Get("/moved", [](const Request&, Response& res) {
+        res.status = 302;
+        res.set_header("Location", "/ok");
+        res.set_content("moved away", "text/plain");
+    });
+    server.Get("/echo", [](const Request& req, Response& res) {
+        res.set_content(req.target, "text/plain");
+    });
+    server.Get("/big", [](const Request&, Response& res) {
+        res.set_content(std::string(kBigBody, 'b'), "application/octet-stream");
+    });
+    server.Get("/gate", [&gate](const Request&, Response& res) {
+        res.set_content(gate.Pass(), "text/plain");
+    });
+    // Each part as name|file name|contents, then the Expect header seen.
+    server.Post("/upload", [](const Request& req, Response& res) {
+        std::string parts;
+        for (const auto& [name, part] : req.files)
+            parts += name + "|" + part.filename + "|" + part.content + "\n";
+        res.set_content(parts + "expect=" + req.get_header_value("Expect"), "text/plain");
+    });
+}
+
+class RouterTest : public ::testing::Test {
+protected:
+    URL At(const std::string& path, URL::AttribMap attribs = {}) {
+        return URL(m_server.Host(), path, std::move(attribs));
+    }
+    void Get(const URL& url, const std::string& tag) {
+        Router::GetInstance().Get(url, &m_recorder, m_recorder.Record(tag));
+    }
+    // The finished tasks by tag, after `count` have finished and released.
+    std::map<std::string, Finished> WaitByTag(size_t count) {
+        std::map<std::string, Finished> byTag;
+        for (auto& finished : m_recorder.WaitFor(count, count))
+            byTag.emplace(finished.tag, finished);
+        return byTag;
+    }
+
+    // Declared before the server, whose threads use them.
+    Gate m_gate;
+    Recorder m_recorder;
+    LocalServer m_server{[this](httplib::Server& server) { Routes(server, m_gate); }};
+};
+
+TEST_F(RouterTest, RepliesReachDoWithTheirBodyWhateverTheirStatus) {
+    const std::map<std::string, std::string> expected{
+        {"ok", "hello body"}, {"missing", "not here"}, {"broken", "server broke"},
+        {"empty", ""},        {"moved", "moved away"},  // the redirect is not followed
+    };
+    for (const auto& [path, body] : expected) Get(At(path), path);
+    auto byTag = WaitByTag(expected.size());
+    ASSERT_EQ(byTag.size(), expected.size());
+    for (const auto& [path, body] : expected) {
+        EXPECT_EQ(byTag[path].code, CURLE_OK) << path;
+        EXPECT_EQ(byTag[path].body, body) << path;
+    }
+    EXPECT_EQ(m_recorder.WaitFor(expected.size(), expected.size()).size(), expected.size());
+    EXPECT_EQ(m_recorder.Released(), expected.size());
+}
+
+TEST_F(RouterTest, QueryValuesArriveEscaped) {
+    Get(At("echo", {{"q", "a b&c=d"}, {"lang", "中"}, {"empty", ""}}), "echo");
+    auto byTag = WaitByTag(1);
+    EXPECT_EQ(byTag["echo"].body, "/echo?empty=&lang=%E4%B8%AD&q=a%20b%26c%3Dd");
+}
+
+TEST_F(RouterTest, FailedTransfersReachDoOnceWithLibcurlsCode) {
+    const struct {
+        URL url;
+        CURLcode code;
+    } cases[] = {
+        {URL("nowhere.invalid/", "ok", {}), CURLE_COULDNT_RESOLVE_HOST},
+        {URL("127.0.0.1:" + std::to_string(RefusedPort()) + "/", "ok", {}), CURLE_COULDNT_CONNECT},
+        {URL("file:///etc/passwd"), CURLE_UNSUPPORTED_PROTOCOL},
+    };
+    for (const auto& c : cases) Get(c.url, std::to_string(c.code));
+    auto finished = m_recorder.WaitFor(std::size(cases), std::size(cases));
+    ASSERT_EQ(finished.size(), std::size(cases));
+    std::set<std::string> tags;
+    for (const auto& f : finished) {
+        EXPECT_EQ(std::to_string(f.code), f.tag);
+        EXPECT_EQ(f.body, "");
+        tags.insert(f.tag);
+    }
+    EXPECT_EQ(tags.size(), std::size(cases));  // each once, and released after it
+}
+
+TEST_F(RouterTest, ProgressFollowsTheDownloadAndANonZeroAnswerAbortsIt) {
+    Get(At("big"), "abort");
+    Get(At("big"), "full");
+    auto byTag = WaitByTag(2);
+    EXPECT_EQ(byTag["abort"].code, CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_LT(byTag["abort"].body.size(), kBigBody);
+    EXPECT_EQ(byTag["full"].code, CURLE_OK);
+    EXPECT_EQ(byTag["full"].body, std::string(kBigBody, 'b'));
+
+    double lastNow = 0, lastTotal = 0, lastTime = 0;
+    int abortCalls = 0;
+    for (const auto& call : m_recorder.ProgressCalls()) {
+        EXPECT_EQ(call.ulTotal, 0.0);
+        EXPECT_EQ(call.ulNow, 0.0);
+        if (call.tag == "abort") ++abortCalls;
+        if (call.tag != "full") continue;
+        EXPECT_GE(call.dlNow, lastNow);
+        EXPECT_GE(call.totalTime, lastTime);
+        lastNow = call.dlNow;
+        lastTotal = call.dlTotal;
+        lastTime = call.totalTime;
+    }
+    EXPECT_EQ(abortCalls, 1);
+    EXPECT_EQ(lastNow, kBigBody);
+    EXPECT_EQ(lastTotal, kBigBody);
+}
+
+TEST_F(RouterTest, PostSendsTextValuesAndTheBytesOfNamedFiles) {
+    ScratchDir dir;
+    std::string bytes(2 << 20, '\0');  // big enough that libcurl would otherwise ask to continue
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    ASSERT_TRUE(WriteFile(dir.file("photo.bin"), bytes));
+    const std::vector<UploadedData> fields{
+        {UploadedData::TEXT, "note", "plain text"},
+        {UploadedData::FILEPATH, "file", dir.file("photo.bin")},
+        {static_cast<UploadedData::FIELD>(7), "other", dir.file("photo.bin")},
+    };
+    Router::GetInstance().Post(At("upload"), fields, &m_recorder, m_recorder.Record("post"));
+    Router::GetInstance().Post(At("upload"), {{UploadedData::FILEPATH, "file", dir.file("none")}},
+                               &m_recorder, m_recorder.Record("missing"));
+    auto byTag = WaitByTag(2);
+    EXPECT_EQ(byTag["post"].code, CURLE_OK);
+    EXPECT_EQ(byTag["post"].body, "file|photo.bin|" + bytes + "\nnote||plain text\nother||" +
+                                      dir.file("photo.bin") + "\nexpect=");
+    EXPECT_NE(byTag["missing"].code, CURLE_OK);
+}
+
+TEST_F(RouterTest, RequestsMadeInsideDoRunLater) {
+    m_recorder.OnDo([this](const Http::Task& task) {
+        auto* record = static_cast<const TagRecord*>(task.UserData());
+        if (record->Tag() == "first") Get(At("ok"), "second");
+    });
+    Get(At("empty"), "first");
+    auto byTag = WaitByTag(2);
+    EXPECT_EQ(byTag["first"].code, CURLE_OK);
+    EXPECT_EQ(byTag["second"].code, CURLE_OK);
+    EXPECT_EQ(byTag["second"].body, "hello body");
+}
+
+TEST_F(RouterTest, TenRequestsQueuedAtOnceAllRunTogether) {
+    for (int i = 0; i < kAtOnce; ++i) Get(At("gate"), "gate" + std::to_string(i));
+    auto finished = m_recorder.WaitFor(kAtOnce, kAtOnce);
+    ASSERT_EQ(finished.size(), size_t(kAtOnce));
+    std::set<unsigned long long> ids;
+    for (const auto& f : finished) {
+        EXPECT_EQ(f.code, CURLE_OK) << f.tag;
+        EXPECT_EQ(f.body, std::to_string(kAtOnce)) << f.tag;
+        ids.insert(f.id);
+    }
+    EXPECT_EQ(ids.size(), size_t(kAtOnce));
+}
+
+}  // namespace
