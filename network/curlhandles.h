@@ -7,24 +7,18 @@
 
 namespace Http {
 
-struct EasyCleanup {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+// Calls libcurl's own release function for the object.
+template <auto Release>
+struct CurlRelease {
+    template <typename T>
+    void operator()(T* object) const {
+        Release(object);
+    }
 };
-using UniqueEasy = std::unique_ptr<CURL, EasyCleanup>;
 
-struct MultiCleanup {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-using UniqueMulti = std::unique_ptr<CURLM, MultiCleanup>;
-
-struct MimeFree {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
-using UniqueMime = std::unique_ptr<curl_mime, MimeFree>;
-
-struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using UniqueSlist = std::unique_ptr<curl_slist, SlistFree>;
+using UniqueEasy = std::unique_ptr<CURL, CurlRelease<curl_easy_cleanup>>;
+using UniqueMulti = std::unique_ptr<CURLM, CurlRelease<curl_multi_cleanup>>;
+using UniqueMime = std::unique_ptr<curl_mime, CurlRelease<curl_mime_free>>;
+using UniqueSlist = std::unique_ptr<curl_slist, CurlRelease<curl_slist_free_all>>;
 
 }  // namespace Http

@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<bool> g_failEasyInit{false};
 std::atomic<bool> g_failMultiAdd{false};
+std::atomic<bool> g_failEscape{false};
 
 template <typename Fn>
 Fn Real(const char* name) {
@@ -31,6 +32,11 @@ extern "C" CURL* curl_easy_init() {
 extern "C" CURLMcode curl_multi_add_handle(CURLM* multi, CURL* easy) {
     static const auto real = Real<CURLMcode (*)(CURLM*, CURL*)>("curl_multi_add_handle");
     return g_failMultiAdd.exchange(false) ? CURLM_OUT_OF_MEMORY : real(multi, easy);
+}
+
+extern "C" char* curl_easy_escape(CURL* curl, const char* text, int length) {
+    static const auto real = Real<char* (*)(CURL*, const char*, int)>("curl_easy_escape");
+    return g_failEscape.exchange(false) ? nullptr : real(curl, text, length);
 }
 
 namespace {
@@ -80,6 +86,17 @@ TEST_F(RefusedTransferTest, NoEasyHandleReachesDoOnceAndTheWorkerGoesOn) {
 
 TEST_F(RefusedTransferTest, MultiHandleRefusalReachesDoOnceAndTheWorkerGoesOn) {
     ExpectRefusedOnceAmongOthers(g_failMultiAdd, CURLE_OUT_OF_MEMORY);
+}
+
+TEST(EscapeFailureTest, LeavesTheTextEmptyUntilAValueCanBeEncoded) {
+    // An empty text fails the transfer, where half a query would ask the
+    // server for something else.
+    URL url("h/", "p", {{"a", "1"}, {"b", "x y"}});
+    g_failEscape = true;
+    url.Escape(nullptr);
+    EXPECT_EQ(url.ToString(), "");
+    url.Escape(nullptr);
+    EXPECT_EQ(url.ToString(), "http://h/p?a=1&b=x%20y");
 }
 
 }  // namespace
