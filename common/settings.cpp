@@ -20,23 +20,6 @@ constexpr const wchar_t* kKeyRename = L"RENAME";
 constexpr const wchar_t* kDefaultFolderName = L"图片转换目录";
 constexpr DWORD kValueChars = 500;
 
-// _wtoi: blanks, an optional sign and the leading digits; 0 for none;
-// clamped to the int range on overflow.
-int LeadingInt(const wchar_t* text) {
-    while (*text && std::iswspace(static_cast<wint_t>(*text))) ++text;
-    bool negative = false;
-    if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
-    long long value = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text) {
-        value = value * 10 + (*text - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 }  // namespace
 
 IniFile::IniFile() {
@@ -81,7 +64,7 @@ void CommonSettings::GetSavePath(CDuiString& text) {
 int CommonSettings::GetOutputQuality() {
     wchar_t buffer[kValueChars];
     IniFile().ReadString(kSection, kKeyQuality, nullptr, buffer, kValueChars);
-    return LeadingInt(buffer);
+    return win::Wtoi(buffer);
 }
 
 bool CommonSettings::GetRename() {

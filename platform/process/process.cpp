@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include "process/pidfd.h"
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "process/pidfd.h"
 
 #include <cerrno>
 #include <climits>
@@ -113,7 +113,8 @@ int ReadChildError(int fd) {
 ChildPlan MakePlan(const ProcessStart& start) {
     ChildPlan plan;
     for (const auto& arg : SplitCommandLine(start.commandLine)) plan.args.push_back(ToUtf8(arg));
-    plan.path = start.application.empty() ? ResolveProgram(plan.args[0]) : ToUtf8(start.application);
+    plan.path =
+        start.application.empty() ? ResolveProgram(plan.args[0]) : ToUtf8(start.application);
     for (auto& arg : plan.args) plan.argv.push_back(arg.data());
     plan.argv.push_back(nullptr);
     plan.workingDir = ToUtf8(start.workingDir);
@@ -217,7 +218,8 @@ DWORD Process::Wait(DWORD ms) {
     if (ms == INFINITE) return Reap(true) ? WAIT_OBJECT_0 : WAIT_FAILED;
     pollfd p{m_pidfd.get(), POLLIN, 0};
     int rc;
-    while ((rc = poll(&p, 1, static_cast<int>(std::min<DWORD>(ms, INT_MAX)))) < 0 && errno == EINTR) {
+    while ((rc = poll(&p, 1, static_cast<int>(std::min<DWORD>(ms, INT_MAX)))) < 0 &&
+           errno == EINTR) {
     }
     if (rc == 0) return WAIT_TIMEOUT;
     return Reap(true) ? WAIT_OBJECT_0 : WAIT_FAILED;

@@ -51,6 +51,9 @@ public:
 
     explicit operator bool() const { return m_pid > 0; }
     pid_t Id() const { return m_pid; }
+    // A descriptor that polls readable once the process has ended (its
+    // pidfd), to wait for it together with pipes; -1 for no process.
+    int WaitFd() const { return m_pidfd.get(); }
 
     // WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT when it still
     // runs after ms milliseconds (INFINITE waits for ever), WAIT_FAILED for

@@ -52,4 +52,12 @@ std::wstring CreateUniqueFile(const std::wstring& folder, const std::wstring& pr
     return {};
 }
 
+std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix) {
+    std::string pattern = ToUtf8(folder);
+    if (!pattern.empty() && pattern.back() != '/') pattern += '/';
+    pattern += ToUtf8(prefix) + "XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    return FromUtf8(pattern + "/");
+}
+
 }  // namespace win

@@ -17,4 +17,9 @@ std::wstring PrivateTempDir();
 std::wstring CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix,
                               const std::wstring& suffix);
 
+// A new, empty folder (mode 0700) in `folder` whose name is prefix + random,
+// made exclusively; its full path ending in "/", or empty when none could be
+// made.
+std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix);
+
 }  // namespace win

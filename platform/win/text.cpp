@@ -1,5 +1,8 @@
 #include "win/text.h"
 
+#include <climits>
+#include <cwctype>
+
 #include <cstdint>
 
 namespace win {
@@ -87,6 +90,21 @@ std::wstring FromUtf8(std::string_view text) {
         p += extra + 1;
     }
     return out;
+}
+
+int Wtoi(const wchar_t* text) {
+    while (*text && std::iswspace(static_cast<wint_t>(*text))) ++text;
+    bool negative = false;
+    if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
+    long long value = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
+        value = value * 10 + (*text - L'0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 }  // namespace win

@@ -12,4 +12,8 @@ namespace win {
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view text);
 
+// _wtoi: blanks, an optional sign and the leading digits; 0 for none;
+// clamped to the int range on overflow.
+int Wtoi(const wchar_t* text);
+
 }  // namespace win

@@ -20,13 +20,15 @@ TEST(SplitCommandLine, FollowsTheCRuntimeRules) {
         {LR"(p "" "unterminated x)", {L"p", L"", L"unterminated x"}},
         {L"", {L""}},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(win::SplitCommandLine(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(win::SplitCommandLine(text), expected) << text;
 }
 
 TEST(QuoteArgument, RoundTripsAnyName) {
     EXPECT_EQ(win::QuoteArgument(L"/in/a b.heic"), L"\"/in/a b.heic\"");
-    const wchar_t* names[] = {L"", L"a b", LR"(a"b)", LR"(a\"b)", LR"(end\)", LR"(end\\)",
-                              LR"(\\x\\)", L"照片 \"1\".heic", L"tab\there", L"\"\""};
+    const wchar_t* names[] = {L"",          L"a b",      LR"(a"b)",   LR"(a\"b)",
+                              LR"(end\)",   LR"(end\\)", LR"(\\x\\)", L"照片 \"1\".heic",
+                              L"tab\there", L"\"\""};
     for (const wchar_t* name : names) {
         std::wstring text = L" convert " + win::QuoteArgument(name) + L" -x";
         EXPECT_EQ(win::SplitCommandLine(text), (Args{L"", L"convert", name, L"-x"})) << text;

@@ -63,7 +63,8 @@ TEST(VersionBlock, TheBuildEmbedsTheProjectVersionAndTexts) {
     // The program itself carries the same block.
     std::wstring exe = win::GetModuleFileName();
     win::VersionResource program;
-    ASSERT_TRUE(win::ReadVersionResource(exe.substr(0, exe.rfind(L'/') + 1) + L"pictrans", program));
+    ASSERT_TRUE(
+        win::ReadVersionResource(exe.substr(0, exe.rfind(L'/') + 1) + L"pictrans", program));
     EXPECT_EQ(program.strings, own.strings);
 }
 
@@ -86,7 +87,8 @@ TEST(VersionBlock, ReadsWellFormedFilesAndRefusesBrokenOnes) {
         {"other-section", MakeElf(good, ".data")},
         {"bad-magic", MakeElf("XXXXXXXX" + good.substr(8))},
         {"overrun", MakeElf(MakeBlock(1, 2, 3, 4, "a", 1000))},
-        {"huge-section", [&] {
+        {"huge-section",
+         [&] {
              std::string f = elf;
              auto* sh = reinterpret_cast<Elf64_Shdr*>(f.data() + f.size() - 3 * sizeof(Elf64_Shdr));
              sh[2].sh_size = 1ull << 40;
