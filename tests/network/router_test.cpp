@@ -22,20 +22,20 @@ using Http::URL;
 constexpr size_t kBigBody = 1 << 20;
 constexpr int kAtOnce = 10;
 
-// Holds every /gate request until ten are in at once (or a long time has
-// passed), then answers each with the most it saw together.
+// Holds every /gate request until ten have arrived (or a long time has
+// passed): none is answered before the last comes in, so an answer of "10"
+// means that ten ran together.
 struct Gate {
     std::mutex lock;
     std::condition_variable changed;
-    int inFlight = 0;
-    int most = 0;
+    int arrived = 0;
 
     std::string Pass() {
         std::unique_lock hold(lock);
-        most = std::max(most, ++inFlight);
+        ++arrived;
         changed.notify_all();
-        changed.wait_for(hold, std::chrono::seconds(20), [&] { return most >= kAtOnce; });
-        return std::to_string(most);
+        changed.wait_for(hold, std::chrono::seconds(20), [&] { return arrived >= kAtOnce; });
+        return std::to_string(arrived);
     }
 };
 
@@ -84,11 +84,13 @@ protected:
     void Get(const URL& url, const std::string& tag) {
         Router::GetInstance().Get(url, &m_recorder, m_recorder.Record(tag));
     }
-    // The finished tasks by tag, after `count` have finished and released.
+    // The finished tasks by tag, after `count` have finished and released
+    // their records; a task finished twice would show here.
     std::map<std::string, Finished> WaitByTag(size_t count) {
         std::map<std::string, Finished> byTag;
-        for (auto& finished : m_recorder.WaitFor(count, count))
-            byTag.emplace(finished.tag, finished);
+        const auto finished = m_recorder.WaitFor(count, count);
+        EXPECT_EQ(finished.size(), count);
+        for (const auto& task : finished) byTag.emplace(task.tag, task);
         return byTag;
     }
 
@@ -110,7 +112,6 @@ TEST_F(RouterTest, RepliesReachDoWithTheirBodyWhateverTheirStatus) {
         EXPECT_EQ(byTag[path].code, CURLE_OK) << path;
         EXPECT_EQ(byTag[path].body, body) << path;
     }
-    EXPECT_EQ(m_recorder.WaitFor(expected.size(), expected.size()).size(), expected.size());
     EXPECT_EQ(m_recorder.Released(), expected.size());
 }
 
@@ -183,9 +184,11 @@ TEST_F(RouterTest, PostSendsTextValuesAndTheBytesOfNamedFiles) {
                                &m_recorder, m_recorder.Record("missing"));
     auto byTag = WaitByTag(2);
     EXPECT_EQ(byTag["post"].code, CURLE_OK);
-    EXPECT_EQ(byTag["post"].body, "file|photo.bin|" + bytes + "\nnote||plain text\nother||" +
-                                      dir.file("photo.bin") + "\nexpect=");
-    EXPECT_NE(byTag["missing"].code, CURLE_OK);
+    const std::string expected = "file|photo.bin|" + bytes + "\nnote||plain text\nother||" +
+                                 dir.file("photo.bin") + "\nexpect=";
+    // Compared whole, reported short: the bytes run to megabytes.
+    EXPECT_TRUE(byTag["post"].body == expected) << byTag["post"].body.substr(0, 100);
+    EXPECT_EQ(byTag["missing"].code, CURLE_READ_ERROR);
 }
 
 TEST_F(RouterTest, RequestsMadeInsideDoRunLater) {
