@@ -44,8 +44,9 @@ void LogFile::MakePath() {
 
 void LogFile::Write(LPCWSTR message, LPCWSTR source, int line) {
     if (m_path.empty()) return;
-    std::string text = Timestamp() + "  " + win::ToUtf8(source ? source : L"") + "  Line:" +
-                       std::to_string(line) + "  " + win::ToUtf8(message ? message : L"");
+    std::string text = Timestamp() + "  " + win::ToUtf8(source ? source : L"") +
+                       "  Line:" + std::to_string(line) + "  " +
+                       win::ToUtf8(message ? message : L"");
     // A long message is cut, never the line end.
     size_t room = kLineBytes - (sizeof kLineEnd - 1);
     if (text.size() > room) {
@@ -54,8 +55,8 @@ void LogFile::Write(LPCWSTR message, LPCWSTR source, int line) {
         text.resize(cut);
     }
     text += kLineEnd;
-    win::UniqueFd fd(
-        open(win::ToUtf8(m_path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644));
+    win::UniqueFd fd(open(win::ToUtf8(m_path).c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (!fd) return;
     ssize_t ignored = write(fd.get(), text.data(), text.size());
     (void)ignored;

@@ -33,7 +33,8 @@ DWORD WaitReading(win::Process& process, int pipe, DWORD timeoutMs, std::string&
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return process.Wait(0);
         pollfd fds[2] = {{process.WaitFd(), POLLIN, 0}, {pipe, POLLIN, 0}};
-        int n = poll(fds, pipe >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+        int n = poll(fds, pipe >= 0 ? 2 : 1,
+                     static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
         if (n < 0 && errno != EINTR) return process.Wait(0);
         if (fds[0].revents) return process.Wait(0);
         if (pipe >= 0 && (fds[1].revents & POLLIN)) {

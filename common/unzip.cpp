@@ -54,7 +54,8 @@ win::UniqueFd OpenFolders(int root, const std::vector<std::string>& folders) {
     win::UniqueFd dir(fcntl(root, F_DUPFD_CLOEXEC, 3));
     for (const auto& name : folders) {
         mkdirat(dir.get(), name.c_str(), 0755);
-        win::UniqueFd next(openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        win::UniqueFd next(
+            openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next) return {};
         dir = std::move(next);
     }
@@ -77,7 +78,8 @@ bool CopyEntry(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int out) {
 }
 
 // Writes the entry under a temporary name and renames it into place.
-void ExtractFile(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int dir, const std::string& leaf) {
+void ExtractFile(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int dir,
+                 const std::string& leaf) {
     std::string part = "." + leaf + ".unzip";
     win::UniqueFd out;
     for (int n = 0; !out && n < 100; ++n) {
@@ -95,7 +97,8 @@ void ExtractFile(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int dir, con
 
 void UnzipFile(const CDuiString& zipPath, const CDuiString& folder) {
     int error = 0;
-    std::unique_ptr<zip_t, ZipDiscard> zip(zip_open(win::ToUtf8(zipPath.str()).c_str(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, ZipDiscard> zip(
+        zip_open(win::ToUtf8(zipPath.str()).c_str(), ZIP_RDONLY, &error));
     win::UniqueFd root(open(win::ToUtf8(folder.str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!zip || !root) return;
     zip_int64_t count = std::min(zip_get_num_entries(zip.get(), 0), kMaxEntries);
@@ -105,7 +108,8 @@ void UnzipFile(const CDuiString& zipPath, const CDuiString& folder) {
         zip_stat_t st;
         std::vector<std::string> parts;
         if (zip_stat_index(zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-            !(st.valid & ZIP_STAT_SIZE) || !SplitSafeName(st.name, parts) || IsLink(zip.get(), index))
+            !(st.valid & ZIP_STAT_SIZE) || !SplitSafeName(st.name, parts) ||
+            IsLink(zip.get(), index))
             continue;
         bool isFolder = std::string(st.name).back() == '/';
         if (st.size > kMaxEntryBytes || total + st.size > kMaxTotalBytes) continue;

@@ -66,6 +66,14 @@ public:
     int ConvertToJpeg(const CDuiString& src, const CDuiString& dst);
     int ConvertToGif(const CDuiString& src, const CDuiString& dst);
 
+    // Members of the tool side that nothing in the program calls: a second
+    // PNG flatten route, the tool's reading of a pixel size ({0, 0} when it
+    // finds none), and video conversion through a first frame or ffmpeg.
+    int ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst);
+    MediaSize IdentifyImageSize(const CDuiString& path);
+    int ConvertThroughParamsJpg(const CDuiString& src, const CDuiString& dst);
+    int ConvertVideo(const CDuiString& src, const CDuiString& dst);
+
     // PDF output through the program's own writer.
     int ConvertToPdf(const CDuiString& src, const CDuiString& dst);
 

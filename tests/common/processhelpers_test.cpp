@@ -4,8 +4,8 @@
 
 #include "process/pipe.h"
 #include "support/scratchdir.h"
-#include "win/text.h"
 #include "win/errors.h"
+#include "win/text.h"
 
 namespace {
 

@@ -28,9 +28,8 @@ TEST(TextHelpers, FindLastSubstringTakesTheLastNonOverlappingMatch) {
 
 TEST(TextHelpers, FormatByteSizeAndScaleText) {
     const std::pair<std::int64_t, const wchar_t*> sizes[] = {
-        {0, L"0"},          {1024, L"1024"},        {1025, L"1K"},
-        {1048575, L"1023K"}, {1048576, L"0.9M"},     {2097152, L"2.0M"},
-        {5LL << 30, L"5120.0M"},
+        {0, L"0"},          {1024, L"1024"},    {1025, L"1K"},           {1048575, L"1023K"},
+        {1048576, L"0.9M"}, {2097152, L"2.0M"}, {5LL << 30, L"5120.0M"},
     };
     for (const auto& [bytes, text] : sizes) EXPECT_EQ(FormatByteSize(bytes), text) << bytes;
 
@@ -61,14 +60,17 @@ TEST(TimeHelpers, ParseAndFormatDurations) {
 TEST(RectHelpers, ShrinkGrowClipAndContain) {
     RECT r{10, 10, 50, 40};
     ShrinkRect(r, 5);
-    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{15, 15, 45, 35}));
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<LONG>{15, 15, 45, 35}));
     GrowRect(r, 5);
     EXPECT_EQ(r.right, 50);
     RECT p = RectFromPoints({30, 5}, {10, 20});
-    EXPECT_EQ((std::vector<LONG>{p.left, p.top, p.right, p.bottom}), (std::vector<LONG>{10, 5, 30, 20}));
+    EXPECT_EQ((std::vector<LONG>{p.left, p.top, p.right, p.bottom}),
+              (std::vector<LONG>{10, 5, 30, 20}));
     RECT c{-5, 20, 100, 30};
     ClipRect(RECT{0, 0, 60, 60}, c);
-    EXPECT_EQ((std::vector<LONG>{c.left, c.top, c.right, c.bottom}), (std::vector<LONG>{0, 20, 60, 30}));
+    EXPECT_EQ((std::vector<LONG>{c.left, c.top, c.right, c.bottom}),
+              (std::vector<LONG>{0, 20, 60, 30}));
     EXPECT_TRUE(PointInRectInclusive(r, {50, 40}));
     EXPECT_FALSE(PointInRectInclusive(r, {51, 40}));
 }

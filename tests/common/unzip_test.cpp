@@ -35,7 +35,8 @@ void MakeZip(const std::string& path, const std::vector<Entry>& entries) {
 // Makes the central directory claim a huge size for the entry of that name.
 void ClaimHugeSize(const std::string& path, const std::string& name) {
     std::string bytes = ReadFile(path);
-    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+         at = bytes.find("PK\x01\x02", at + 4)) {
         if (bytes.compare(at + 46, name.size(), name) != 0) continue;
         std::uint32_t huge = 0xF0000000u;
         std::memcpy(&bytes[at + 24], &huge, 4);
@@ -47,7 +48,8 @@ TEST(UnzipFile, UnpacksFilesAndFoldersReplacingWhatIsThere) {
     ScratchDir tmp;
     mkdir(tmp.file("out").c_str(), 0755);
     ASSERT_TRUE(WriteFile(tmp.file("out/a.heic"), "old"));
-    MakeZip(tmp.file("p.livp"), {{"a.heic", "heic"}, {"sub/", ""}, {"sub/b.mov", "mov"}, {"图 片.jpg", "j"}});
+    MakeZip(tmp.file("p.livp"),
+            {{"a.heic", "heic"}, {"sub/", ""}, {"sub/b.mov", "mov"}, {"图 片.jpg", "j"}});
     UnzipFile(CDuiString(tmp.wfile("p.livp")), CDuiString(tmp.wfile("out")));
     EXPECT_EQ(ReadFile(tmp.file("out/a.heic")), "heic");
     EXPECT_EQ(ReadFile(tmp.file("out/sub/b.mov")), "mov");
@@ -73,8 +75,8 @@ TEST(UnzipFile, SkipsEntriesThatLeaveTheFolderLinksAndAbsurdSizes) {
 
     EXPECT_EQ(ReadFile(tmp.file("out/ok.jpg")), "ok");
     struct stat st {};
-    for (const char* name : {"escape.jpg", "up.jpg", "out/link.jpg", "out/big.jpg", "elsewhere/in.jpg",
-                             "out/win\\..\\back.jpg"})
+    for (const char* name : {"escape.jpg", "up.jpg", "out/link.jpg", "out/big.jpg",
+                             "elsewhere/in.jpg", "out/win\\..\\back.jpg"})
         EXPECT_NE(lstat(tmp.file(name).c_str(), &st), 0) << name;
     EXPECT_NE(lstat("/tmp/absolute-pictrans-test.jpg", &st), 0);
     // Nothing half-written stays behind.

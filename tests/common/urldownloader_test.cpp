@@ -81,7 +81,8 @@ TEST(UrlDownloader, UnreachableHostGivesMinusOneAndKeepsTheFile) {
 TEST(UrlDownloader, MissingFolderGivesZeroAndRelativeNamesLandInTheCurrentFolder) {
     LocalServer server;
     ScratchDir tmp;
-    EXPECT_EQ(UrlDownloader().Download(server.Url("/file"), CDuiString(tmp.wfile("no/such/x.exe"))), 0);
+    EXPECT_EQ(UrlDownloader().Download(server.Url("/file"), CDuiString(tmp.wfile("no/such/x.exe"))),
+              0);
     struct stat st {};
     EXPECT_NE(stat(tmp.file("no").c_str(), &st), 0);
 

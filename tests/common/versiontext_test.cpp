@@ -19,8 +19,8 @@ TEST(GetVersionText, ShowsTheFileVersionOfTheProgramsBlock) {
 TEST(LogFile, AppendsOneStampedLinePerWriteInLogsBesideTheProgram) {
     LogFile log;
     std::wstring exe = win::GetModuleFileName();
-    std::wstring expected = exe.substr(0, exe.rfind(L'/')) + L"/Logs/" +
-                            exe.substr(exe.rfind(L'/') + 1) + L".log";
+    std::wstring expected =
+        exe.substr(0, exe.rfind(L'/')) + L"/Logs/" + exe.substr(exe.rfind(L'/') + 1) + L".log";
     ASSERT_EQ(log.Path(), expected);
     std::string marker = "marker-" + std::to_string(getpid());
     log.Write(win::FromUtf8(marker).c_str(), L"src.cpp", 42);

@@ -1,0 +1,131 @@
+// The ImageMagick routes against the real tool, on pictures made here.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "pictrans/imageproc.h"
+#include "pictrans/magicktool.h"
+#include "rawfixture.h"
+#include "support/magickcli.h"
+#include "support/scratchdir.h"
+#include "win/text.h"
+
+namespace {
+
+CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); }
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
+    const CDuiString s = L"/in/a b.heic", d = L"/out/a b.jpg";
+    const std::pair<CDuiString, const wchar_t*> cases[] = {
+        {MagickCommand::Convert(s, d), LR"( convert "/in/a b.heic" "/out/a b.jpg")"},
+        {MagickCommand::ConvertNormalized(s, d), LR"( convert "/in/a b.heic" -normalize "/out/a b.jpg")"},
+        {MagickCommand::Thumbnail(s, 640, 480, d),
+         LR"( convert "/in/a b.heic"   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
+        {MagickCommand::FlattenOnWhite(s, d),
+         LR"( convert "/in/a b.heic"  -background white -flatten -alpha off "/out/a b.jpg")"},
+        {MagickCommand::JpegQuality(100, s, d), LR"( convert -quality 100% "/in/a b.heic" "/out/a b.jpg")"},
+        {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
+        // A quote in a name is escaped so that it stays one argument.
+        {MagickCommand::Convert(L"/in/say \"hi\".png", L"/o\\\".jpg"),
+         LR"( convert "/in/say \"hi\".png" "/o\\\".jpg")"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(text.str(), expected);
+    EXPECT_EQ(MagickToolPath(MagickCopy::Tools2).Right(14), L"/tools2/magick");
+}
+
+class MagickRoutes : public ::testing::Test {
+protected:
+    std::string Make(const std::string& name, std::vector<std::string> args) {
+        args.push_back(dir.file(name));
+        EXPECT_TRUE(RunConvert(args)) << name;
+        return dir.file(name);
+    }
+    ScratchDir dir;
+    ImageProc proc;
+};
+
+TEST_F(MagickRoutes, HeicWithBlanksQuotesAndOtherScriptsInItsName) {
+    const char* names[] = {"a b.heic", "照片 \"1\".heic", "it's $(x).HEIC"};
+    for (const char* name : names) {
+        std::string src = Make(name, {"-size", "64x48", "gradient:red-blue"});
+        std::string dst = dir.file(std::string(name) + " out.jpg");
+        EXPECT_EQ(proc.ConvertImage(W(src), W(dst)), 0) << name;
+        EXPECT_EQ(Identify(dst, "%m %wx%h"), "JPEG 64x48") << name;
+    }
+    EXPECT_EQ(proc.ConvertRafHeic(W(dir.file("missing.heic")), W(dir.file("none.jpg"))), 1);
+}
+
+TEST_F(MagickRoutes, CameraRawThroughTheLaunchersDelegate) {
+    for (const char* name : {"shot.cr2", "shot.raf"}) {
+        ASSERT_TRUE(WriteFile(dir.file(name), MakeDng(32, 24)));
+        std::string dst = dir.file(std::string(name) + ".png");
+        EXPECT_EQ(proc.ConvertImage(W(dir.file(name)), W(dst)), 0) << name;
+        EXPECT_EQ(Identify(dst, "%m %wx%h"), "PNG 32x24") << name;
+    }
+}
+
+TEST_F(MagickRoutes, MultiPageTiffCountsItsFirstPageFile) {
+    std::string page = Make("p.png", {"-size", "20x10", "xc:red"});
+    std::string tif = Make("three.tif", {page, page, page});
+    std::string dst = dir.file("x.jpg");
+    EXPECT_EQ(proc.ConvertImage(W(tif), W(dst)), 0);
+    EXPECT_FALSE(Exists(dst));
+    for (const char* name : {"x-0.jpg", "x-1.jpg", "x-2.jpg"}) EXPECT_TRUE(Exists(dir.file(name))) << name;
+    // The JPEG route reads a first page file the same way, but fails with -1.
+    EXPECT_EQ(proc.ConvertToJpeg(W(dir.file("missing.bmp")), W(dir.file("y.jpg"))), -1);
+}
+
+TEST_F(MagickRoutes, PngWithAlphaIsFlattenedOnWhiteOrKeptAtItsSizeAsGif) {
+    std::string png = Make("alpha.png", {"-size", "30x20", "xc:none", "-fill", "blue", "-draw",
+                                         "rectangle 10,5 19,14"});
+    std::string jpg = dir.file("flat.jpg");
+    ASSERT_EQ(proc.ConvertImage(W(png), W(jpg)), 0);
+    DecodedImage flat = DecodeRgb(jpg);
+    ASSERT_FALSE(flat.Empty());
+    EXPECT_GT(flat.At(0, 0)[0], 245);  // transparent became white
+    EXPECT_LT(flat.At(15, 10)[0], 20);  // blue stays blue
+    EXPECT_GT(flat.At(15, 10)[2], 230);
+
+    std::string gif = dir.file("same size.gif");
+    EXPECT_EQ(proc.ConvertImage(W(png), W(gif)), 0);
+    EXPECT_EQ(Identify(gif, "%m %wx%h"), "GIF 30x20");
+
+    ASSERT_TRUE(WriteFile(dir.file("broken.png"), "not a picture"));
+    EXPECT_EQ(proc.ConvertImage(W(dir.file("broken.png")), W(dir.file("b.gif"))), 33);
+    EXPECT_FALSE(Exists(dir.file("b.gif")));
+}
+
+TEST_F(MagickRoutes, JpegTargetCarriesTheQuality) {
+    std::string bmp = Make("in.bmp", {"-size", "64x48", "plasma:red-blue", "-seed", "1"});
+    proc.SetQuality(50);
+    std::string dst = dir.file("q.jpeg");
+    ASSERT_EQ(proc.ConvertImage(W(bmp), W(dst)), 0);
+    EXPECT_EQ(Identify(dst, "%m %Q"), "JPEG 50");
+}
+
+TEST_F(MagickRoutes, GifTargetGoesThroughAPrivateFileAndReplacesTheOutput) {
+    std::string bmp = Make("a b.bmp", {"-size", "16x12", "xc:green"});
+    std::string dst = dir.file("out.gif");
+    ASSERT_TRUE(WriteFile(dst, "old"));
+    EXPECT_EQ(proc.ConvertImage(W(bmp), W(dst)), 0);
+    EXPECT_EQ(Identify(dst, "%m %wx%h"), "GIF 16x12");
+    EXPECT_EQ(proc.ConvertToGif(W(dir.file("missing.bmp")), W(dir.file("no.gif"))), -1);
+    EXPECT_FALSE(Exists(dir.file("no.gif")));
+}
+
+TEST_F(MagickRoutes, IdentifyReadsTheSizeEvenWhenThePathHoldsAnX) {
+    std::string png = Make("box 7x9.png", {"-size", "40x30", "xc:red"});
+    MediaSize size = proc.IdentifyImageSize(W(png));
+    EXPECT_EQ(size.width, 40);
+    EXPECT_EQ(size.height, 30);
+    MediaSize none = proc.IdentifyImageSize(W(dir.file("missing.png")));
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
+}
+
+}  // namespace
