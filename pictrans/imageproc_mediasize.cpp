@@ -1,48 +1,101 @@
-// Pixel sizes through libavformat.
+// Pixel sizes through libavformat. FFmpeg's libraries pull in a large
+// media stack whose start-up costs tens of milliseconds, so they are loaded
+// on the first size read instead of with the program.
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 }
+#include <dlfcn.h>
+
+#include <string>
 
 #include "pictrans/imageproc.h"
 #include "win/text.h"
 
 namespace {
 
+// The calls used, resolved from the libraries whose major versions match
+// the headers compiled against.
+struct AvFormatApi {
+    decltype(&avformat_alloc_context) allocContext = nullptr;
+    decltype(&avformat_open_input) openInput = nullptr;
+    decltype(&avformat_find_stream_info) findStreamInfo = nullptr;
+    decltype(&av_find_best_stream) findBestStream = nullptr;
+    decltype(&avformat_close_input) closeInput = nullptr;
+    decltype(&av_dict_set) dictSet = nullptr;
+    decltype(&av_dict_free) dictFree = nullptr;
+
+    bool Ok() const {
+        return allocContext && openInput && findStreamInfo && findBestStream && closeInput &&
+               dictSet && dictFree;
+    }
+};
+
+template <typename Fn>
+void Resolve(void* lib, const char* name, Fn& fn) {
+    fn = lib ? reinterpret_cast<Fn>(dlsym(lib, name)) : nullptr;
+}
+
+const AvFormatApi* LoadApi() {
+    static const AvFormatApi api = [] {
+        AvFormatApi a;
+        std::string format = "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
+        std::string util = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
+        // Kept loaded for the rest of the run.
+        void* lf = dlopen(format.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* lu = dlopen(util.c_str(), RTLD_NOW | RTLD_LOCAL);
+        Resolve(lf, "avformat_alloc_context", a.allocContext);
+        Resolve(lf, "avformat_open_input", a.openInput);
+        Resolve(lf, "avformat_find_stream_info", a.findStreamInfo);
+        Resolve(lf, "av_find_best_stream", a.findBestStream);
+        Resolve(lf, "avformat_close_input", a.closeInput);
+        Resolve(lu, "av_dict_set", a.dictSet);
+        Resolve(lu, "av_dict_free", a.dictFree);
+        return a;
+    }();
+    return api.Ok() ? &api : nullptr;
+}
+
 // Options that keep libavformat to the one local file: no other protocol,
 // so a crafted playlist cannot make it reach elsewhere.
 struct Options {
+    const AvFormatApi& av;
     AVDictionary* dict = nullptr;
-    Options() { av_dict_set(&dict, "protocol_whitelist", "file", 0); }
-    ~Options() { av_dict_free(&dict); }
+    explicit Options(const AvFormatApi& api) : av(api) {
+        av.dictSet(&dict, "protocol_whitelist", "file", 0);
+    }
+    ~Options() { av.dictFree(&dict); }
     Options(const Options&) = delete;
     Options& operator=(const Options&) = delete;
 };
 
 // Owns an opened input and closes it on every way out.
 struct OpenInput {
+    const AvFormatApi& av;
     AVFormatContext* ctx = nullptr;
     ~OpenInput() {
-        if (ctx) avformat_close_input(&ctx);
+        if (ctx) av.closeInput(&ctx);
     }
 };
 
 }  // namespace
 
 MediaSize ImageProc::GetMediaSize(const CDuiString& path) {
-    if (path.IsEmpty()) return {};
+    const AvFormatApi* av = LoadApi();
+    if (!av || path.IsEmpty()) return {};
     // The "file:" prefix stops a name such as "http:x" or "concat:a|b" from
     // naming a protocol.
     std::string url = "file:" + win::ToUtf8(path.str());
-    OpenInput input;
-    input.ctx = avformat_alloc_context();
+    OpenInput input{*av};
+    input.ctx = av->allocContext();
     if (!input.ctx) return {};
-    Options options;
-    if (avformat_open_input(&input.ctx, url.c_str(), nullptr, &options.dict) < 0) {
+    Options options(*av);
+    if (av->openInput(&input.ctx, url.c_str(), nullptr, &options.dict) < 0) {
         input.ctx = nullptr;  // freed by libavformat
         return {};
     }
-    if (avformat_find_stream_info(input.ctx, nullptr) < 0) return {};
-    int index = av_find_best_stream(input.ctx, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, 0);
+    if (av->findStreamInfo(input.ctx, nullptr) < 0) return {};
+    int index = av->findBestStream(input.ctx, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, 0);
     if (index < 0) return {};
     const AVCodecParameters* par = input.ctx->streams[index]->codecpar;
     return {par->width, par->height};

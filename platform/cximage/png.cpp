@@ -14,7 +14,7 @@ namespace cximage {
 
 namespace {
 
-constexpr int kCompressionLevel = 6;
+constexpr int kCompressionLevel = 4;
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnPngWarning(png_structp, png_const_charp) {}
