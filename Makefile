@@ -38,6 +38,8 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 FUZZ_FLAGS = -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. -Iplatform
+KIT_PKGS = libjpeg libturbojpeg libpng16 libtiff-4 libopenjp2 imagequant Magick++ libraw_r \
+  freetype2 fontconfig
 
 fuzz: deps
 	@mkdir -p $(FUZZ_BUILD)/corpus/jpegsize
@@ -46,3 +48,11 @@ fuzz: deps
 	@convert -size 32x24 gradient:red-blue $(FUZZ_BUILD)/corpus/jpegsize/seed.jpg
 	$(FUZZ_BUILD)/jpegsize_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  $(FUZZ_BUILD)/corpus/jpegsize
+	@mkdir -p $(FUZZ_BUILD)/corpus/kitload
+	clang++ $(FUZZ_FLAGS) $$(pkg-config --cflags $(KIT_PKGS)) tests/platform/cximage/load_fuzzer.cpp \
+	  platform/cximage/*.cpp platform/win/text.cpp platform/win/tempdir.cpp \
+	  $$(pkg-config --libs $(KIT_PKGS)) -lgif -o $(FUZZ_BUILD)/kitload_fuzzer
+	@for f in png gif tif bmp tga jp2 pcx ras; do \
+	  convert -size 9x7 gradient:red-blue $(FUZZ_BUILD)/corpus/kitload/seed.$$f; done
+	$(FUZZ_BUILD)/kitload_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 \
+	  $(FUZZ_BUILD)/corpus/kitload

@@ -10,6 +10,9 @@ namespace cximage {
 
 namespace {
 
+// At most 2 GiB of OpenJPEG's 32-bit samples.
+constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 29;
+
 struct Codec {
     opj_codec_t* codec = nullptr;
     opj_stream_t* stream = nullptr;
@@ -76,9 +79,11 @@ bool Decode(OPJ_CODEC_FORMAT format, const std::string& path, Decoded& out) {
     if (!opj_setup_decoder(d.codec, &params)) return false;
     d.stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE);
     if (!d.stream || !opj_read_header(d.stream, d.codec, &d.image)) return false;
-    // The sides are known before any sample is decoded.
+    // The sides are known before any sample is decoded. OpenJPEG keeps 4
+    // bytes per sample, so its planes are bounded as well as the result.
+    std::uint64_t width = d.image->x1 - d.image->x0, height = d.image->y1 - d.image->y0;
     if (d.image->x1 <= d.image->x0 || d.image->y1 <= d.image->y0 ||
-        !PixelCountAllowed(d.image->x1 - d.image->x0, d.image->y1 - d.image->y0))
+        !PixelCountAllowed(width, height) || width * height * d.image->numcomps > kMaxSamples)
         return false;
     if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream))
         return false;
