@@ -1,5 +1,7 @@
 #include "cximage/cximage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "cximage/codecs.h"
@@ -22,6 +24,9 @@ bool CxImage::Clear(BYTE bval) {
 bool CxImage::Load(const wchar_t* filename, DWORD imagetype) {
     if (!filename) return false;
     std::string path = win::ToUtf8(filename);
+    // Only regular files: a pipe or a device could block a reader forever.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     DWORD format = imagetype ? imagetype : cximage::DetectFormat(path);
     cximage::Decoded decoded;
     if (!cximage::DecodeFormat(format, path, decoded)) return false;

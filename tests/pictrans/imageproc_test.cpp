@@ -14,6 +14,13 @@ namespace {
 
 CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); }
 
+std::size_t OpenFileCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
 class ImageProcTest : public ::testing::Test {
 protected:
     // A 64 x 48 colour photo-like JPEG.
@@ -159,14 +166,26 @@ TEST_F(ImageProcTest, MediaSizeOfPicturesAndOfWhatIsNone) {
     EXPECT_EQ(size.height, 17);
     std::string text = dir.file("notes.txt");
     ASSERT_TRUE(WriteFile(text, "hello\n"));
-    std::string audio = dir.file("tone.wav");
-    ASSERT_EQ(std::system(("ffmpeg -v quiet -f lavfi -i sine=d=0.1 -y '" + audio + "'").c_str()),
-              0);
-    for (const std::string& path : {dir.file("missing.jpg"), text, audio, std::string()}) {
+    auto ffmpeg = [&](const std::string& args, const std::string& name) {
+        std::string cmd = "ffmpeg -v quiet " + args + " -t 0.2 -y '" + dir.file(name) + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return dir.file(name);
+    };
+    const std::string sine = "-f lavfi -i sine", bars = "-f lavfi -i testsrc=size=160x90";
+    std::string audio = ffmpeg(sine, "tone.wav");
+    std::string videoFirst = ffmpeg(bars + " " + sine + " -map 0 -map 1", "video-first.mkv");
+    std::string audioFirst = ffmpeg(sine + " " + bars + " -map 0 -map 1", "audio-first.mkv");
+    EXPECT_EQ(ImageProc::GetMediaSize(W(videoFirst)).width, 160);
+    EXPECT_EQ(ImageProc::GetMediaSize(W(videoFirst)).height, 90);
+    std::size_t openBefore = OpenFileCount();
+    // Only the first stream counts, and only when it is a video stream.
+    for (const std::string& path :
+         {dir.file("missing.jpg"), text, audio, audioFirst, dir.path(), std::string()}) {
         MediaSize none = ImageProc::GetMediaSize(W(path));
         EXPECT_EQ(none.width, 0) << path;
         EXPECT_EQ(none.height, 0) << path;
     }
+    EXPECT_EQ(OpenFileCount(), openBefore);
 }
 
 }  // namespace
