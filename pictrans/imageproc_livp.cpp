@@ -21,7 +21,8 @@ void DeleteFileAt(const CDuiString& path) { std::remove(win::ToUtf8(path.str()).
 // conversion code, or 1 when the package held no image.
 int ImageProc::ConvertLivp(const CDuiString& src, const CDuiString& dst) {
     std::wstring base = win::PrivateTempDir();
-    CDuiString work = base.empty() ? CDuiString() : CDuiString(win::CreateUniqueFolder(base, kWorkPrefix));
+    CDuiString work =
+        base.empty() ? CDuiString() : CDuiString(win::CreateUniqueFolder(base, kWorkPrefix));
     if (work.IsEmpty()) return kNoImage;
     UnzipFile(src, work);
 

@@ -23,7 +23,8 @@ int ImageProc::ConvertThroughParamsJpg(const CDuiString& src, const CDuiString& 
     WriteParamsData(src);
     AppendParamsLine(GetParamsJpgPath());
     // The frame lands in the current folder, under the bare name.
-    if (DWORD err = RunMagick(MagickCopy::Tools, MagickCommand::Convert(src, kFrameName), kFrameLimitMs))
+    if (DWORD err =
+            RunMagick(MagickCopy::Tools, MagickCommand::Convert(src, kFrameName), kFrameLimitMs))
         return static_cast<int>(err);
     if (!FileExists(kFrameName)) return -1;
     ConvertImage(kFrameName, dst);
@@ -32,7 +33,8 @@ int ImageProc::ConvertThroughParamsJpg(const CDuiString& src, const CDuiString& 
 
 int ImageProc::ConvertVideo(const CDuiString& src, const CDuiString& dst) {
     if (ConvertThroughParamsJpg(src, dst) == 0) return 0;
-    std::wstring args = L" -i " + win::QuoteArgument(src.str()) + L" " + win::QuoteArgument(dst.str()) + L" -y";
+    std::wstring args =
+        L" -i " + win::QuoteArgument(src.str()) + L" " + win::QuoteArgument(dst.str()) + L" -y";
     // Waits for ffmpeg to end before looking for its output.
     CRunSoftwareUtil::Instance()->Run((GetExeDir() + L"ffmpeg").GetData(), args.c_str(), kHidden,
                                       nullptr, INFINITE, nullptr, nullptr);

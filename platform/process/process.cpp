@@ -30,8 +30,8 @@ namespace win {
 
 namespace {
 
-// Everything the child needs, made before fork: after it, the child may only
-// make async-signal-safe calls.
+// Everything the child needs, made before vfork: after it, the child may
+// only make system calls on this data.
 struct ChildPlan {
     std::string path;
     std::vector<std::string> args;
@@ -135,7 +135,11 @@ DWORD CreateProcess(const ProcessStart& start, Process& process) {
     if (!nullFd || pipe2(fds, O_CLOEXEC) != 0) return ErrorFromErrno(errno);
     UniqueFd errorRead(fds[0]), errorWrite(fds[1]);
 
-    pid_t pid = fork();
+    // vfork: the child borrows our memory until it executes the program, so
+    // starting a tool costs the same however large the program has grown
+    // (fork would copy the page tables of every library we have loaded).
+    // RunChild only makes system calls on what MakePlan prepared.
+    pid_t pid = vfork();
     if (pid < 0) return ErrorFromErrno(errno);
     if (pid == 0) RunChild(plan, nullFd.get(), errorWrite.get());
     setpgid(pid, pid);

@@ -16,7 +16,8 @@ namespace {
 
 CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); }
 
-void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+void MakeZip(const std::string& path,
+             const std::vector<std::pair<std::string, std::string>>& entries) {
     int err = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(z, nullptr);

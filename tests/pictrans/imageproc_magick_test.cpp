@@ -23,12 +23,14 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
     const CDuiString s = L"/in/a b.heic", d = L"/out/a b.jpg";
     const std::pair<CDuiString, const wchar_t*> cases[] = {
         {MagickCommand::Convert(s, d), LR"( convert "/in/a b.heic" "/out/a b.jpg")"},
-        {MagickCommand::ConvertNormalized(s, d), LR"( convert "/in/a b.heic" -normalize "/out/a b.jpg")"},
+        {MagickCommand::ConvertNormalized(s, d),
+         LR"( convert "/in/a b.heic" -normalize "/out/a b.jpg")"},
         {MagickCommand::Thumbnail(s, 640, 480, d),
          LR"( convert "/in/a b.heic"   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d),
          LR"( convert "/in/a b.heic"  -background white -flatten -alpha off "/out/a b.jpg")"},
-        {MagickCommand::JpegQuality(100, s, d), LR"( convert -quality 100% "/in/a b.heic" "/out/a b.jpg")"},
+        {MagickCommand::JpegQuality(100, s, d),
+         LR"( convert -quality 100% "/in/a b.heic" "/out/a b.jpg")"},
         {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
         // A quote in a name is escaped so that it stays one argument.
         {MagickCommand::Convert(L"/in/say \"hi\".png", L"/o\\\".jpg"),
@@ -75,7 +77,8 @@ TEST_F(MagickRoutes, MultiPageTiffCountsItsFirstPageFile) {
     std::string dst = dir.file("x.jpg");
     EXPECT_EQ(proc.ConvertImage(W(tif), W(dst)), 0);
     EXPECT_FALSE(Exists(dst));
-    for (const char* name : {"x-0.jpg", "x-1.jpg", "x-2.jpg"}) EXPECT_TRUE(Exists(dir.file(name))) << name;
+    for (const char* name : {"x-0.jpg", "x-1.jpg", "x-2.jpg"})
+        EXPECT_TRUE(Exists(dir.file(name))) << name;
     // The JPEG route reads a first page file the same way, but fails with -1.
     EXPECT_EQ(proc.ConvertToJpeg(W(dir.file("missing.bmp")), W(dir.file("y.jpg"))), -1);
 }
@@ -87,7 +90,7 @@ TEST_F(MagickRoutes, PngWithAlphaIsFlattenedOnWhiteOrKeptAtItsSizeAsGif) {
     ASSERT_EQ(proc.ConvertImage(W(png), W(jpg)), 0);
     DecodedImage flat = DecodeRgb(jpg);
     ASSERT_FALSE(flat.Empty());
-    EXPECT_GT(flat.At(0, 0)[0], 245);  // transparent became white
+    EXPECT_GT(flat.At(0, 0)[0], 245);   // transparent became white
     EXPECT_LT(flat.At(15, 10)[0], 20);  // blue stays blue
     EXPECT_GT(flat.At(15, 10)[2], 230);
 

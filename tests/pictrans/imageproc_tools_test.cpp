@@ -44,8 +44,9 @@ public:
         EXPECT_EQ(win::CreatePipe(pipe), ERROR_SUCCESS);
         win::ProcessStart start;
         start.application = dir.wfile("probe");
-        start.commandLine = win::FromUtf8("probe " + route + " ") + win::QuoteArgument(win::FromUtf8(src)) +
-                            L" " + win::QuoteArgument(win::FromUtf8(dst));
+        start.commandLine = win::FromUtf8("probe " + route + " ") +
+                            win::QuoteArgument(win::FromUtf8(src)) + L" " +
+                            win::QuoteArgument(win::FromUtf8(dst));
         start.stdOut = pipe.write.get();
         win::Process probe;
         EXPECT_EQ(win::CreateProcess(start, probe), ERROR_SUCCESS);
@@ -64,7 +65,8 @@ TEST(MagickTools, AMissingCopyFailsWithThePathCodeWhileTheOtherWorks) {
     app.RealTools("tools2");
     std::string png = app.dir.file("in.png");
     ASSERT_TRUE(RunConvert({"-size", "8x8", "xc:red", png}));
-    EXPECT_EQ(app.Run("rafheic", png, app.dir.file("a.jpg")), static_cast<int>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(app.Run("rafheic", png, app.dir.file("a.jpg")),
+              static_cast<int>(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(app.Run("gif", png, app.dir.file("a.gif")), static_cast<int>(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(app.Run("pngflatten", png, app.dir.file("b.jpg")), 0);
     EXPECT_EQ(Identify(app.dir.file("b.jpg"), "%m"), "JPEG");
@@ -72,14 +74,16 @@ TEST(MagickTools, AMissingCopyFailsWithThePathCodeWhileTheOtherWorks) {
 
 TEST(MagickTools, EveryNameReachesTheToolAsOneArgument) {
     ProgramFolder app;
-    app.StandIn("tools", "here=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$here/args\"\n: > \"$3\"\n");
+    app.StandIn("tools",
+                "here=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$here/args\"\n: > \"$3\"\n");
     const char* names[] = {"a b.heic", "say \"hi\".heic", "back\\slash\\\".heic", "照片 ü.heic",
                            "$(touch pwned);'.heic"};
     for (const char* name : names) {
         std::string src = app.dir.file(name);
         std::string dst = src + " out.jpg";
         EXPECT_EQ(app.Run("any", src, dst), 0) << name;
-        EXPECT_EQ(ReadFile(app.dir.file("tools/args")), "convert\n" + src + "\n" + dst + "\n") << name;
+        EXPECT_EQ(ReadFile(app.dir.file("tools/args")), "convert\n" + src + "\n" + dst + "\n")
+            << name;
     }
     EXPECT_FALSE(fs::exists(app.dir.file("pwned")));
     EXPECT_FALSE(fs::exists("pwned"));

@@ -34,18 +34,32 @@ std::string ValueBytes(const Tag& t) {
 std::string MakeDng(int width, int height) {
     std::string pixels;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) Put<std::uint16_t>(pixels, static_cast<std::uint16_t>((x * 2000 + y * 1000) % 65535));
+        for (int x = 0; x < width; ++x)
+            Put<std::uint16_t>(pixels, static_cast<std::uint16_t>((x * 2000 + y * 1000) % 65535));
     const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
     std::vector<Tag> tags = {
-        {254, 4, {0}, ""},      {256, 4, {w}, ""},       {257, 4, {h}, ""},
-        {258, 3, {16}, ""},     {259, 3, {1}, ""},       {262, 3, {32803}, ""},
-        {271, 2, {}, "Test"},   {272, 2, {}, "Raw"},     {273, 4, {0}, ""},
-        {277, 3, {1}, ""},      {278, 4, {h}, ""},       {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
-        {284, 3, {1}, ""},      {33421, 3, {2, 2}, ""},  {33422, 1, {0, 1, 1, 2}, ""},
-        {50706, 1, {1, 4, 0, 0}, ""}, {50708, 2, {}, "Test Raw"}, {50717, 4, {65535}, ""},
+        {254, 4, {0}, ""},
+        {256, 4, {w}, ""},
+        {257, 4, {h}, ""},
+        {258, 3, {16}, ""},
+        {259, 3, {1}, ""},
+        {262, 3, {32803}, ""},
+        {271, 2, {}, "Test"},
+        {272, 2, {}, "Raw"},
+        {273, 4, {0}, ""},
+        {277, 3, {1}, ""},
+        {278, 4, {h}, ""},
+        {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
+        {284, 3, {1}, ""},
+        {33421, 3, {2, 2}, ""},
+        {33422, 1, {0, 1, 1, 2}, ""},
+        {50706, 1, {1, 4, 0, 0}, ""},
+        {50708, 2, {}, "Test Raw"},
+        {50717, 4, {65535}, ""},
     };
     const std::uint32_t ifdOffset = 8;
-    const std::uint32_t extraOffset = ifdOffset + 2 + 12 * static_cast<std::uint32_t>(tags.size()) + 4;
+    const std::uint32_t extraOffset =
+        ifdOffset + 2 + 12 * static_cast<std::uint32_t>(tags.size()) + 4;
     std::string extra;
     for (const auto& t : tags) {
         std::string b = ValueBytes(t);
@@ -62,7 +76,8 @@ std::string MakeDng(int width, int height) {
         std::string b = ValueBytes(t);
         Put<std::uint16_t>(out, t.id);
         Put<std::uint16_t>(out, t.type);
-        Put<std::uint32_t>(out, static_cast<std::uint32_t>(t.type == 2 ? b.size() : t.values.size()));
+        Put<std::uint32_t>(out,
+                           static_cast<std::uint32_t>(t.type == 2 ? b.size() : t.values.size()));
         if (b.size() <= 4) {
             out += b + std::string(4 - b.size(), '\0');
         } else {
