@@ -38,7 +38,8 @@ bool RunDirect(const std::vector<std::string>& args) {
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/usr/bin/convert", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawn(&pid, "/usr/bin/convert", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
                 ok = RunDirect(direct), plain = Ms(Clock::now() - t0);
         }
         if (result != 0 || !ok) {
-            std::fprintf(stderr, "conversion failed (route %d, direct %s)\n", result, ok ? "ok" : "failed");
+            std::fprintf(stderr, "conversion failed (route %d, direct %s)\n", result,
+                         ok ? "ok" : "failed");
             return 1;
         }
         if (i == 0) continue;
@@ -104,8 +106,10 @@ int main(int argc, char** argv) {
     std::remove(win::ToUtf8(dst.str()).c_str());
     double r = Median(routeMs), d = Median(directMs);
     std::printf("%d runs each, alternating\n", runs);
-    std::printf("route   median %8.1f ms  best %8.1f ms\n", r, *std::min_element(routeMs.begin(), routeMs.end()));
-    std::printf("direct  median %8.1f ms  best %8.1f ms\n", d, *std::min_element(directMs.begin(), directMs.end()));
+    std::printf("route   median %8.1f ms  best %8.1f ms\n", r,
+                *std::min_element(routeMs.begin(), routeMs.end()));
+    std::printf("direct  median %8.1f ms  best %8.1f ms\n", d,
+                *std::min_element(directMs.begin(), directMs.end()));
     std::printf("overhead of the route: %+.1f %% (medians)\n", (r - d) / d * 100.0);
     return 0;
 }

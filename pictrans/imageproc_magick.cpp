@@ -38,6 +38,13 @@ bool OutputOrFirstPageExists(const CDuiString& dst) {
     return FileExists(dir + stem + L"-0." + ext);
 }
 
+std::wstring Lower(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) {
+        return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    });
+    return text;
+}
+
 bool CopyReplacing(const CDuiString& from, const CDuiString& to) {
     std::error_code ec;
     std::filesystem::copy_file(win::ToUtf8(from.str()), win::ToUtf8(to.str()),
@@ -110,15 +117,9 @@ MediaSize ImageProc::IdentifyImageSize(const CDuiString& path) {
     CDuiString output;
     RunCaptureOutput(MagickToolPath(MagickCopy::Tools), MagickCommand::Identify(path), output,
                      nullptr);
-    std::wstring text = output.str();
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) {
-        return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    });
+    std::wstring text = Lower(output.str());
     // The output starts with the path, whose own letters x must not count.
-    std::wstring lowerPath = path.str();
-    std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](wchar_t c) {
-        return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    });
+    std::wstring lowerPath = Lower(path.str());
     size_t from = text.rfind(lowerPath, 0) == 0 ? lowerPath.size() : 0;
     size_t x = text.find(L'x', from);
     if (x == std::wstring::npos) return {};

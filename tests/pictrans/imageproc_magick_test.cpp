@@ -1,5 +1,6 @@
 // The ImageMagick routes against the real tool, on pictures made here.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,28 @@ TEST_F(MagickRoutes, IdentifyReadsTheSizeEvenWhenThePathHoldsAnX) {
     MediaSize none = proc.IdentifyImageSize(W(dir.file("missing.png")));
     EXPECT_EQ(none.width, 0);
     EXPECT_EQ(none.height, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolSideMembers, AFirstFrameInTheCurrentFolderIsConvertedFurther) {
+    ScratchDir dir;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(RunConvert({"-size", "12x10", "xc:red", dir.file("frame source.png")}));
+    ImageProc proc;
+    EXPECT_EQ(proc.ConvertThroughParamsJpg(W(dir.file("frame source.png")), W(dir.file("out.bmp"))),
+              0);
+    EXPECT_EQ(Identify(dir.file("params.jpg"), "%m %wx%h"), "JPEG 12x10");
+    EXPECT_EQ(Identify(dir.file("out.bmp"), "%wx%h"), "12x10");
+    EXPECT_EQ(proc.ConvertThroughParamsJpg(L"", W(dir.file("out.bmp"))), -1);
+
+    // Neither the tool nor ffmpeg (which does not lie beside the tests)
+    // makes anything of a text file.
+    ASSERT_TRUE(WriteFile(dir.file("clip.mov"), "not a movie"));
+    std::remove(dir.file("params.jpg").c_str());
+    EXPECT_EQ(proc.ConvertVideo(W(dir.file("clip.mov")), W(dir.file("clip.mp4"))), -1);
 }
 
 }  // namespace
