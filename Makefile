@@ -56,3 +56,8 @@ fuzz: deps
 	  convert -size 9x7 gradient:red-blue $(FUZZ_BUILD)/corpus/kitload/seed.$$f; done
 	$(FUZZ_BUILD)/kitload_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 \
 	  $(FUZZ_BUILD)/corpus/kitload
+	@mkdir -p $(FUZZ_BUILD)/corpus/cmdline
+	clang++ $(FUZZ_FLAGS) tests/platform/cmdline_fuzzer.cpp platform/process/cmdline.cpp \
+	  -o $(FUZZ_BUILD)/cmdline_fuzzer
+	$(FUZZ_BUILD)/cmdline_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
+	  $(FUZZ_BUILD)/corpus/cmdline
