@@ -13,8 +13,8 @@
 
 #include "common/filehelpers.h"
 #include "process/cmdline.h"
-#include "process/pipe.h"
 #include "process/process.h"
+#include "support/capture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/errors.h"
@@ -40,21 +40,12 @@ public:
         fs::create_directory_symlink(win::ToUtf8(GetExeDir().str()) + copy, dir.file(copy));
     }
     int Run(const std::string& route, const std::string& src, const std::string& dst) {
-        win::Pipe pipe;
-        EXPECT_EQ(win::CreatePipe(pipe), ERROR_SUCCESS);
         win::ProcessStart start;
         start.application = dir.wfile("probe");
         start.commandLine = win::FromUtf8("probe " + route + " ") +
                             win::QuoteArgument(win::FromUtf8(src)) + L" " +
                             win::QuoteArgument(win::FromUtf8(dst));
-        start.stdOut = pipe.write.get();
-        win::Process probe;
-        EXPECT_EQ(win::CreateProcess(start, probe), ERROR_SUCCESS);
-        pipe.write.reset();
-        std::string out;
-        char buf[64];
-        for (long n; (n = win::ReadPipe(pipe.read.get(), buf, sizeof buf)) > 0;) out.append(buf, n);
-        probe.Wait(INFINITE);
+        std::string out = RunAndCapture(start);
         return out.empty() ? -9999 : std::stoi(out);
     }
     ScratchDir dir;

@@ -14,26 +14,11 @@
 #include "process/cmdline.h"
 #include "process/job.h"
 #include "process/pipe.h"
+#include "support/capture.h"
 #include "support/scratchdir.h"
 #include "win/errors.h"
 
 namespace {
-
-// Runs the command and returns everything it wrote to its standard output.
-std::string Capture(win::ProcessStart start, DWORD* exitCode = nullptr) {
-    win::Pipe pipe;
-    EXPECT_EQ(win::CreatePipe(pipe), ERROR_SUCCESS);
-    start.stdOut = pipe.write.get();
-    win::Process p;
-    EXPECT_EQ(win::CreateProcess(start, p), ERROR_SUCCESS);
-    pipe.write.reset();
-    std::string out;
-    char buf[256];
-    for (long n; (n = win::ReadPipe(pipe.read.get(), buf, sizeof buf)) > 0;) out.append(buf, n);
-    EXPECT_EQ(p.Wait(INFINITE), WAIT_OBJECT_0);
-    if (exitCode) *exitCode = p.ExitCode();
-    return out;
-}
 
 // True once the process is gone or a zombie waiting for whoever adopted it.
 bool Dead(pid_t pid) {
@@ -52,7 +37,7 @@ TEST(Process, GivesTheSplitArgumentsToTheProgramUnchanged) {
     start.application = L"/usr/bin/printf";
     start.commandLine = L" [%s] " + win::QuoteArgument(L"a b") + L" " +
                         win::QuoteArgument(LR"(q"uo\te)") + L" " + win::QuoteArgument(L"图 片");
-    EXPECT_EQ(Capture(start), "[a b][q\"uo\\te][图 片]");
+    EXPECT_EQ(RunAndCapture(start), "[a b][q\"uo\\te][图 片]");
 
     // Without an application name the first argument is the program, found
     // in PATH; the working folder is the child's.
@@ -60,7 +45,7 @@ TEST(Process, GivesTheSplitArgumentsToTheProgramUnchanged) {
     start.application.clear();
     start.commandLine = L"pwd";
     start.workingDir = tmp.wpath();
-    EXPECT_EQ(Capture(start), tmp.path().substr(0, tmp.path().size() - 1) + "\n");
+    EXPECT_EQ(RunAndCapture(start), tmp.path().substr(0, tmp.path().size() - 1) + "\n");
 }
 
 TEST(Process, ReportsExitCodes) {
@@ -68,7 +53,7 @@ TEST(Process, ReportsExitCodes) {
     start.application = L"/bin/sh";
     start.commandLine = L"sh -c \"exit 7\"";
     DWORD code = 0;
-    Capture(start, &code);
+    RunAndCapture(start, &code);
     EXPECT_EQ(code, 7u);
 }
 
