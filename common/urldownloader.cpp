@@ -41,7 +41,9 @@ struct Target {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* target = static_cast<Target*>(user);
     target->Open();
-    if (target->file) std::fwrite(data, size, count, target->file.get());
+    // Without a file nothing more is read.
+    if (!target->file) return 0;
+    std::fwrite(data, size, count, target->file.get());
     return size * count;
 }
 
@@ -72,11 +74,13 @@ int UrlDownloader::Download(const CDuiString& url, const CDuiString& path) {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &target);
-    curl_easy_perform(c);
+    CURLcode result = curl_easy_perform(c);
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status == 0) return -1;
+    // No answer, or only a redirect whose target could not be reached: the
+    // URL did not open, and an existing file stays as it was.
+    if (status == 0 || (status / 100 == 3 && result != CURLE_OK)) return -1;
     // The server answered: an empty body still leaves an empty file.
     target.Open();
     return 0;

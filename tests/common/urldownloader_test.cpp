@@ -1,5 +1,6 @@
 #include "common/urldownloader.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratchdir.h"
+#include "win/handles.h"
 #include "win/text.h"
 
 namespace {
@@ -24,6 +26,9 @@ public:
         });
         m_server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/file");
+        });
+        m_server.Get("/to", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("url"));
         });
         m_server.Get("/empty", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("", "text/plain");
@@ -49,10 +54,18 @@ private:
     std::thread m_thread;
 };
 
-// A port on which nobody listens: bound, then released.
+// A port on which nobody listens: bound, then closed, so that a connection
+// is refused at once.
 int ClosedPort() {
-    httplib::Server probe;
-    return probe.bind_to_any_port("127.0.0.1");
+    win::UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (!fd || bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
+        getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+        return 1;
+    return ntohs(addr.sin_port);
 }
 
 TEST(UrlDownloader, SavesTheBodyWhateverTheStatusFollowingRedirects) {
@@ -70,11 +83,17 @@ TEST(UrlDownloader, SavesTheBodyWhateverTheStatusFollowingRedirects) {
 }
 
 TEST(UrlDownloader, UnreachableHostGivesMinusOneAndKeepsTheFile) {
+    LocalServer server;
     ScratchDir tmp;
     ASSERT_TRUE(WriteFile(tmp.file("keep.exe"), "previous"));
-    CDuiString url(win::FromUtf8("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/file"));
-    EXPECT_EQ(UrlDownloader().Download(url, CDuiString(tmp.wfile("keep.exe"))), -1);
-    EXPECT_EQ(ReadFile(tmp.file("keep.exe")), "previous");
+    std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/file";
+    // Directly, and through a redirect that leads there.
+    for (const CDuiString& url :
+         {CDuiString(win::FromUtf8(closed)), server.Url("/to?url=" + closed)}) {
+        EXPECT_EQ(UrlDownloader().Download(url, CDuiString(tmp.wfile("keep.exe"))), -1)
+            << url.str();
+        EXPECT_EQ(ReadFile(tmp.file("keep.exe")), "previous");
+    }
     EXPECT_EQ(UrlDownloader().Download(L"notascheme://x", CDuiString(tmp.wfile("keep.exe"))), -1);
 }
 
