@@ -1,38 +1,38 @@
 #include "support/magickcli.h"
 
-#include <sys/wait.h>
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+
+#include "process/cmdline.h"
+#include "support/capture.h"
+#include "win/handles.h"
+#include "win/text.h"
 
 namespace {
 
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+// Runs the tool with the arguments, each reaching it unchanged (no shell),
+// its error stream discarded. Its standard output, and whether it exited
+// with 0.
+std::string RunTool(const std::string& tool, const std::vector<std::string>& args, bool& ok) {
+    win::ProcessStart start;
+    start.application = win::FromUtf8("/usr/bin/" + tool);
+    start.commandLine = win::FromUtf8(tool);
+    for (const auto& arg : args) start.commandLine += L" " + win::QuoteArgument(win::FromUtf8(arg));
+    win::UniqueFd discard(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    start.stdErr = discard.get();
+    DWORD code = 1;
+    std::string out = RunAndCapture(start, &code);
+    ok = code == 0;
+    return out;
 }
 
-std::string CommandLine(const std::string& tool, const std::vector<std::string>& args) {
-    std::string cmd = tool;
-    for (const auto& arg : args) cmd += " " + Quote(arg);
-    return cmd + " 2>/dev/null";
-}
-
-// The command's standard output, or empty when it fails.
-std::string Capture(const std::string& cmd) {
-    struct Closer {
-        void operator()(FILE* f) const { pclose(f); }
-    };
-    std::unique_ptr<FILE, Closer> pipe(popen(cmd.c_str(), "r"));
-    if (!pipe) return {};
-    std::string out;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-    int status = pclose(pipe.release());
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
+// The tool's standard output, or empty when it fails.
+std::string Capture(const std::string& tool, const std::vector<std::string>& args) {
+    bool ok = false;
+    std::string out = RunTool(tool, args, ok);
+    return ok ? out : std::string();
 }
 
 DecodedImage Decode(const std::string& path, const std::string& map, int channels) {
@@ -40,7 +40,7 @@ DecodedImage Decode(const std::string& path, const std::string& map, int channel
     std::string size = Identify(path, "%w %h");
     if (std::sscanf(size.c_str(), "%d %d", &img.width, &img.height) != 2) return {};
     img.channels = channels;
-    img.samples = Capture(CommandLine("convert", {path + "[0]", "-depth", "8", map + ":-"}));
+    img.samples = Capture("convert", {path + "[0]", "-depth", "8", map + ":-"});
     if (img.samples.size() != static_cast<std::size_t>(img.width) * img.height * channels)
         return {};
     return img;
@@ -49,7 +49,9 @@ DecodedImage Decode(const std::string& path, const std::string& map, int channel
 }  // namespace
 
 bool RunConvert(const std::vector<std::string>& args) {
-    return std::system(CommandLine("convert", args).c_str()) == 0;
+    bool ok = false;
+    RunTool("convert", args, ok);
+    return ok;
 }
 
 DecodedImage DecodeRgb(const std::string& path) { return Decode(path, "rgb", 3); }
@@ -57,7 +59,7 @@ DecodedImage DecodeRgb(const std::string& path) { return Decode(path, "rgb", 3);
 DecodedImage DecodeRgba(const std::string& path) { return Decode(path, "rgba", 4); }
 
 std::string Identify(const std::string& path, const std::string& format) {
-    return Capture(CommandLine("identify", {"-format", format, path + "[0]"}));
+    return Capture("identify", {"-format", format, path + "[0]"});
 }
 
 double MeanAbsDiff(const DecodedImage& a, const DecodedImage& b) {
