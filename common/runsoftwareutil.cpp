@@ -79,9 +79,11 @@ DWORD CRunSoftwareUtil::Run(LPCWSTR program, LPCWSTR arguments, int showCmd, LPC
     }
     win::UniqueFd devNull;
     win::ProcessStart start;
-    // The program is started by its path, whatever the quoting of the text.
-    start.application = program ? program : L"";
-    start.commandLine = L"\"" + start.application + L"\" " + (arguments ? arguments : L"");
+    std::wstring path = program ? program : L"";
+    start.commandLine = L"\"" + path + L"\" " + (arguments ? arguments : L"");
+    // A path is started as it is, whatever the quoting of the text; a bare
+    // name is looked up in PATH, as the command line's first word would be.
+    if (path.find(L'/') != std::wstring::npos) start.application = path;
     start.workingDir = workingDir ? workingDir : L"";
     start.job = m_job.get();
     if (showCmd == kHidden) {

@@ -47,7 +47,7 @@ TEST(CRunSoftwareUtil, WithoutTimeOutOrHiddenStateNothingIsCollected) {
     EXPECT_EQ(out, "");
 }
 
-TEST(CRunSoftwareUtil, AMissingProgramGivesTheSystemsCode) {
+TEST(CRunSoftwareUtil, FindsTheProgramByItsPathOrItsNameInPath) {
     RunProcessInfo info;
     EXPECT_EQ(CRunSoftwareUtil::Instance()->Run(L"/nonexistent-dir/tool", nullptr, 0, nullptr, 100,
                                                 &info, nullptr),
@@ -55,6 +55,10 @@ TEST(CRunSoftwareUtil, AMissingProgramGivesTheSystemsCode) {
     EXPECT_EQ(CRunSoftwareUtil::Instance()->Run(L"/bin/no-such-tool", nullptr, 0, nullptr, 100,
                                                 &info, nullptr),
               ERROR_FILE_NOT_FOUND);
+    // A bare name is found in PATH.
+    EXPECT_EQ(CRunSoftwareUtil::Instance()->Run(L"true", nullptr, 0, nullptr, 5000, &info, nullptr),
+              0u);
+    EXPECT_EQ(info.dwExitCode, 0u);
 }
 
 }  // namespace
