@@ -182,11 +182,10 @@ void Process::Release() {
     if (m_pid > 0 && !m_ended && !Reap(false)) {
         // Windows lets a process outlive its handle; we reap it when it ends
         // so that it leaves no zombie behind.
-        std::thread([fd = m_pidfd.release()] {
+        std::thread([fd = std::move(m_pidfd)] {
             siginfo_t info{};
-            while (waitid(P_PIDFD, fd, &info, WEXITED) != 0 && errno == EINTR) {
+            while (waitid(P_PIDFD, fd.get(), &info, WEXITED) != 0 && errno == EINTR) {
             }
-            close(fd);
         }).detach();
     }
     m_pid = -1;

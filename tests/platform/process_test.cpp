@@ -1,5 +1,6 @@
 #include "process/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,7 +130,8 @@ TEST(Job, ClosingEndsItsProcessesAndWhatTheyStarted) {
 
 TEST(Job, ItsProcessesDieWithTheProgram) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    win::UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
     pid_t program = fork();
     ASSERT_GE(program, 0);
     if (program == 0) {
@@ -141,14 +143,13 @@ TEST(Job, ItsProcessesDieWithTheProgram) {
         start.job = &job;
         if (win::CreateProcess(start, p) != ERROR_SUCCESS) _exit(1);
         pid_t pid = p.Id();
-        ssize_t ignored = write(fds[1], &pid, sizeof pid);
+        ssize_t ignored = write(writeEnd.get(), &pid, sizeof pid);
         (void)ignored;
         _exit(0);  // no destructors: as if the program crashed
     }
-    close(fds[1]);
+    writeEnd.reset();
     pid_t child = 0;
-    ASSERT_EQ(read(fds[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
-    close(fds[0]);
+    ASSERT_EQ(read(readEnd.get(), &child, sizeof child), static_cast<ssize_t>(sizeof child));
     waitpid(program, nullptr, 0);
     EXPECT_TRUE(Dead(child));
 }
