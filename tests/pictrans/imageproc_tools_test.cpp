@@ -63,6 +63,40 @@ TEST(MagickTools, AMissingCopyFailsWithThePathCodeWhileTheOtherWorks) {
     EXPECT_EQ(Identify(app.dir.file("b.jpg"), "%m"), "JPEG");
 }
 
+TEST(MagickTools, EachRouteStartsItsOwnCopyWithItsCommand) {
+    ProgramFolder app;
+    // Each stand-in notes its folder and arguments, and writes the output.
+    for (const char* copy : {"tools", "tools2"})
+        app.StandIn(copy,
+                    "here=${0%/*}\nprintf '%s|' \"${here##*/}\" \"$@\" > \"$here/../call\"\n"
+                    "for last; do :; done\n: > \"$last\"\n");
+    std::string png = app.dir.file("p.png");
+    ASSERT_TRUE(RunConvert({"-size", "6x4", "xc:red", png}));
+    const std::string d = app.dir.file("");
+    const struct {
+        std::string src, dst, call;
+    } cases[] = {
+        {d + "a.raf", d + "a.jpg", "tools|convert|" + d + "a.raf|" + d + "a.jpg|"},
+        {d + "a.cr2", d + "a.png", "tools|convert|" + d + "a.cr2|-normalize|" + d + "a.png|"},
+        {png, d + "p.gif",
+         "tools|convert|" + png + "|-thumbnail|6x4|-colorspace|RGB|" + d + "p.gif|"},
+        {png, d + "p.bmp",
+         "tools2|convert|" + png + "|-background|white|-flatten|-alpha|off|" + d + "p.bmp|"},
+        {d + "a.psd", d + "a.png", "tools2|convert|" + d + "a.psd|" + d + "a.png|"},
+        {d + "a.bmp", d + "b.jpeg", "tools2|convert|-quality|100%|" + d + "a.bmp|" + d + "b.jpeg|"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app.Run("any", c.src, c.dst), 0) << c.src;
+        EXPECT_EQ(ReadFile(app.dir.file("call")), c.call);
+    }
+    // The GIF target: the tool writes a private file, which becomes dst.
+    EXPECT_EQ(app.Run("any", d + "a.bmp", d + "a.gif"), 0);
+    std::string call = ReadFile(app.dir.file("call"));
+    EXPECT_EQ(call.rfind("tools|convert|" + d + "a.bmp|", 0), 0u) << call;
+    EXPECT_NE(call.find("/abtmp.gif|"), std::string::npos) << call;
+    EXPECT_TRUE(fs::exists(d + "a.gif"));
+}
+
 TEST(MagickTools, EveryNameReachesTheToolAsOneArgument) {
     ProgramFolder app;
     app.StandIn("tools",
