@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -85,7 +86,12 @@ MediaSize ImageProc::GetMediaSize(const CDuiString& path) {
     if (!av || path.IsEmpty()) return {};
     // The "file:" prefix stops a name such as "http:x" or "concat:a|b" from
     // naming a protocol.
-    std::string url = "file:" + win::ToUtf8(path.str());
+    std::string file = win::ToUtf8(path.str());
+    // Only regular files: libavformat would wait forever on a pipe, or read
+    // a device without end.
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::string url = "file:" + file;
     OpenInput input{*av};
     input.ctx = av->allocContext();
     if (!input.ctx) return {};

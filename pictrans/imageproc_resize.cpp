@@ -24,9 +24,14 @@ int ImageProc::ResizeImage(const CDuiString& src, const CDuiString& dst) {
         width = ScaledSide(m_image.GetWidth(), m_nResizeW);
         height = ScaledSide(m_image.GetHeight(), m_nResizeW);
     }
-    // A size the kit refuses (a side of 0, or the same size) keeps the
-    // picture as it is; it is saved all the same.
-    m_image.Resample(width, height, kNearestPixel, nullptr);
+    // A side of 0 or the same size leaves the picture as it is, and it is
+    // saved all the same. A size the kit cannot make (past its pixel limit,
+    // or memory short) is a failure: the picture at its old size must not
+    // pass for the one asked for.
+    bool resized = m_image.Resample(width, height, kNearestPixel, nullptr);
+    bool sameSize = width == static_cast<long>(m_image.GetWidth()) &&
+                    height == static_cast<long>(m_image.GetHeight());
+    if (!resized && width > 0 && height > 0 && !sameSize) return kSaveFailed;
     m_image.SetJpegQuality(m_nQuality);
     return m_image.Save(dst, static_cast<DWORD>(GetFormatIdOfPath(dst))) ? kSaved : kSaveFailed;
 }

@@ -25,11 +25,18 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>(std::lround(exact));
 }
 
+// Farther than this from the picture's corner nothing of a watermark can
+// land on a picture the kit holds; the bound keeps a huge margin from
+// wrapping round to the other side, and the image offsets made from the
+// point within range.
+constexpr float kFarOff = 1 << 30;
+
 // One side of the text point: the picker position scaled to the picture,
 // then the margin added in single precision.
 LONG PlaceOnAxis(int side, int pos, int margin) {
     auto scaled = static_cast<std::int64_t>(side) * pos / WATERMARK_POS_RANGE;
-    return static_cast<LONG>(static_cast<float>(scaled) + static_cast<float>(margin));
+    float at = static_cast<float>(scaled) + static_cast<float>(margin);
+    return static_cast<LONG>(std::clamp(at, -kFarOff, kFarOff));
 }
 
 template <std::size_t N>

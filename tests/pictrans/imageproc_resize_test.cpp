@@ -64,6 +64,11 @@ TEST_F(ResizeTest, FailureCodes) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.tiff")));
     EXPECT_EQ(proc.ResizeImage(W(dir.file("missing.png")), W(dir.file("out.png"))), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
+    // A size past the kit's pixel limit is not quietly saved at the old one.
+    proc.m_nResizeW = 100000;
+    proc.m_nResizeH = 100000;
+    EXPECT_EQ(proc.ResizeImage(W(src), W(dir.file("out.png"))), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "pictrans/imageproc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -177,10 +178,13 @@ TEST_F(ImageProcTest, MediaSizeOfPicturesAndOfWhatIsNone) {
     std::string audioFirst = ffmpeg(sine + " " + bars + " -map 0 -map 1", "audio-first.mkv");
     EXPECT_EQ(ImageProc::GetMediaSize(W(videoFirst)).width, 160);
     EXPECT_EQ(ImageProc::GetMediaSize(W(videoFirst)).height, 90);
+    std::string pipe = dir.file("pipe.jpg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::size_t openBefore = OpenFileCount();
-    // Only the first stream counts, and only when it is a video stream.
+    // Only the first stream counts, and only when it is a video stream; a
+    // pipe is not waited on.
     for (const std::string& path :
-         {dir.file("missing.jpg"), text, audio, audioFirst, dir.path(), std::string()}) {
+         {dir.file("missing.jpg"), text, audio, audioFirst, dir.path(), pipe, std::string()}) {
         MediaSize none = ImageProc::GetMediaSize(W(path));
         EXPECT_EQ(none.width, 0) << path;
         EXPECT_EQ(none.height, 0) << path;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "pictrans/imageproc.h"
@@ -37,9 +38,13 @@ TEST_F(WatermarkTest, PositionsFollowMarginsAndPicker) {
         LONG x, y;
     };
     const Case cases[] = {
-        {0, 0, 10, 20, 1000, 800, 10, 20},   {0, 0, 10, 20, 5, 5, 10, 20},
-        {34, 34, 0, 0, 1000, 800, 500, 400}, {68, 68, 0, 0, 1000, 800, 1000, 800},
+        {0, 0, 10, 20, 1000, 800, 10, 20},
+        {0, 0, 10, 20, 5, 5, 10, 20},
+        {34, 34, 0, 0, 1000, 800, 500, 400},
+        {68, 68, 0, 0, 1000, 800, 1000, 800},
         {1, 67, 3, -2, 100, 100, 4, 96},
+        // Margins beyond any picture stay on their own side of it.
+        {0, 0, INT_MAX, INT_MIN, 100, 100, 1 << 30, -(1 << 30)},
     };
     for (const Case& c : cases) {
         Place(c.posX, c.posY, c.marginX, c.marginY);
@@ -166,6 +171,8 @@ TEST_F(TextWatermarkTest, TextIsCentredOnTheXButNeverStartsLeftOfTheEdge) {
     EXPECT_NEAR((centred.left + centred.right) / 2.0, 200, 3);
     EXPECT_GE(centred.top, 100);
     Place(68, 68, 0, 0);
+    EXPECT_TRUE(Draw(L"WWWW").Empty());
+    Place(0, 0, INT_MAX, 20);
     EXPECT_TRUE(Draw(L"WWWW").Empty());
 }
 
