@@ -79,6 +79,19 @@ void Pack(Pixels& px, int channels) {
     px.channels = channels;
 }
 
+// The RGBA interface hands back colour multiplied by alpha, whichever way
+// the file stores it; the kit keeps colour apart from alpha.
+void Unpremultiply(Pixels& px) {
+    std::size_t count = static_cast<std::size_t>(px.width) * px.height;
+    std::uint8_t* p = px.data.get();
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        unsigned a = p[3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+    }
+}
+
 long ResolutionDpi(TIFF* tif, ttag_t tag) {
     float value = 0;
     std::uint16_t unit = RESUNIT_INCH;
@@ -110,7 +123,10 @@ bool DecodeTiff(const std::string& path, Decoded& out) {
     // The raster holds R, G, B, A bytes in memory order on little-endian
     // machines, which is what the kit keeps.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-    if (!HasAlpha(file.tif)) Pack(px, IsGrey(file.tif) ? 1 : 3);
+    if (HasAlpha(file.tif))
+        Unpremultiply(px);
+    else
+        Pack(px, IsGrey(file.tif) ? 1 : 3);
     out.xdpi = ResolutionDpi(file.tif, TIFFTAG_XRESOLUTION);
     out.ydpi = ResolutionDpi(file.tif, TIFFTAG_YRESOLUTION);
     return true;

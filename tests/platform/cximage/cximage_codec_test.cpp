@@ -123,6 +123,23 @@ TEST_F(CodecTest, AlphaSurvivesFormatsThatKeepIt) {
     }
 }
 
+TEST_F(CodecTest, HalfTransparentTiffKeepsItsColour) {
+    for (const char* alpha : {"associated", "unassociated"}) {
+        SCOPED_TRACE(alpha);
+        std::string path = dir.file(std::string(alpha) + ".tif");
+        ASSERT_TRUE(RunConvert({"-size", "2x2", "xc:rgba(255,200,100,0.5)", "-depth", "8",
+                                "-define", std::string("tiff:alpha=") + alpha, path}));
+        CxImage image;
+        ASSERT_TRUE(image.Load(win::FromUtf8(path).c_str()));
+        ASSERT_TRUE(image.AlphaIsValid());
+        const std::uint8_t* p = image.GetPixels().Row(1) + 4;
+        EXPECT_NEAR(p[0], 255, 1);
+        EXPECT_NEAR(p[1], 200, 2);
+        EXPECT_NEAR(p[2], 100, 2);
+        EXPECT_NEAR(p[3], 128, 1);
+    }
+}
+
 TEST_F(CodecTest, WmfIsReadButNotWritten) {
     std::string src = MakeGradient("src.png");
     CxImage image;
