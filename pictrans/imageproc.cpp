@@ -108,7 +108,10 @@ FormatId ImageProc::GetFormatId(const CDuiString& ext) {
 }
 
 FormatId ImageProc::GetFormatIdOfPath(const CDuiString& path) {
-    return GetFormatId(ExtensionBySplitExtension(path));
+    // A path without a dot is taken whole, so a file named just "jpg" is a
+    // JPEG.
+    int dot = path.ReverseFind(L'.');
+    return GetFormatId(dot < 0 ? path : path.Mid(dot + 1));
 }
 
 bool ImageProc::IsSupportedFile(const CDuiString& path, bool allowHeic) {

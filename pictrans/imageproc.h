@@ -46,7 +46,8 @@ public:
 
     // The format number of an extension without its dot, ignoring case.
     static FormatId GetFormatId(const CDuiString& ext);
-    // GetFormatId of the text after the path's last ".".
+    // GetFormatId of the text after the path's last ".", or of the whole
+    // path when it holds none.
     static FormatId GetFormatIdOfPath(const CDuiString& path);
     // Whether the list accepts the file, judged by a substring test of its
     // extension against the list of accepted extensions.

@@ -51,6 +51,7 @@ TEST(ImageProcFormat, FormatIdTable) {
     EXPECT_EQ(ImageProc::GetFormatIdOfPath(L"/a.b/photo.PNG"), 4);
     EXPECT_EQ(ImageProc::GetFormatIdOfPath(L"/a/noext"), 0);
     EXPECT_EQ(ImageProc::GetFormatIdOfPath(L"/a.jpg/noext"), 0);
+    EXPECT_EQ(ImageProc::GetFormatIdOfPath(L"Jpg"), 3);
 }
 
 TEST(ImageProcFormat, SupportTestIsASubstringSearch) {
