@@ -32,8 +32,10 @@ bool CxImage::Load(const wchar_t* filename, DWORD imagetype) {
     if (!cximage::DecodeFormat(format, path, decoded)) return false;
     *m_pixels = std::move(decoded.pixels);
     m_type = format;
-    if (decoded.xdpi > 0) m_xdpi = decoded.xdpi;
-    if (decoded.ydpi > 0) m_ydpi = decoded.ydpi;
+    // The density describes this picture: one without its own takes the
+    // default, not the density of a picture loaded before.
+    m_xdpi = decoded.xdpi > 0 ? decoded.xdpi : kDefaultDpi;
+    m_ydpi = decoded.ydpi > 0 ? decoded.ydpi : kDefaultDpi;
     return true;
 }
 

@@ -97,8 +97,9 @@ public:
     // Fills every byte of the pixels (alpha included) with bval; false when
     // the image is empty.
     bool Clear(BYTE bval = 0);
-    // Loads a file; format 0 detects it from the content. On failure the
-    // image keeps what it held.
+    // Loads a file; format 0 detects it from the content. The density
+    // becomes the file's, or 96 when it holds none. On failure the image
+    // keeps what it held.
     bool Load(const wchar_t* filename, DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
     bool IsValid() const;
     DWORD GetWidth() const;
@@ -165,6 +166,7 @@ private:
     std::unique_ptr<cximage::Pixels> m_pixels;
     DWORD m_type;
     BYTE m_quality = 90;
-    long m_xdpi = 96;
-    long m_ydpi = 96;
+    static constexpr long kDefaultDpi = 96;
+    long m_xdpi = kDefaultDpi;
+    long m_ydpi = kDefaultDpi;
 };

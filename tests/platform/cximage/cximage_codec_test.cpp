@@ -163,6 +163,11 @@ TEST_F(CodecTest, JpegKeepsQualityAndDensity) {
     image.SetJpegQuality(20);
     ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), CXIMAGE_FORMAT_JPG));
     EXPECT_EQ(Identify(out, "%Q"), "20");
+
+    // A picture without a density of its own does not take the last one's.
+    ASSERT_TRUE(image.Load(win::FromUtf8(src).c_str()));
+    EXPECT_EQ(image.GetXDPI(), 96);
+    EXPECT_EQ(image.GetYDPI(), 96);
 }
 
 TEST_F(CodecTest, DefaultJpegQualityIs90) {
