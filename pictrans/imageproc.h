@@ -79,8 +79,9 @@ public:
     int ConvertToPdf(const CDuiString& src, const CDuiString& dst);
 
     // Resize and watermarks: 0 saved, 1 save failed, 2 source not loaded;
-    // the image watermark also 2 for an empty watermark path and 4 for a
-    // watermark picture that does not load.
+    // the resize also 1 for a size the kit cannot make, the image watermark
+    // also 2 for an empty watermark path and 4 for a watermark picture that
+    // does not load.
     int ResizeImage(const CDuiString& src, const CDuiString& dst);
     int AddWatermark(const CDuiString& src, const CDuiString& dst, WatermarkKind kind);
     int AddTextWatermark(const CDuiString& src, const CDuiString& dst);
