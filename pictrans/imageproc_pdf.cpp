@@ -49,6 +49,10 @@ int ImageProc::ConvertToPdf(const CDuiString& src, const CDuiString& dst) {
     PdfProc pdf;
     // A failed load must not let the picture of an earlier call be written.
     if (!LoadWorkImage(src)) return kPdfNotMade;
+    // The page declares its image as RGB, so a grey picture is saved with
+    // three channels too: a one-channel JPEG under that declaration renders
+    // as a smeared strip.
+    if (!m_image.IncreaseBpp(24)) return kPdfNotMade;
     TemporaryJpeg jpeg(src);
     if (jpeg.path().empty()) return kPdfNotMade;
     m_image.SetJpegQuality(kJpegQuality);

@@ -79,6 +79,15 @@ TEST_F(ConvertToPdfTest, ConvertImageRoutesJpegToPdfAndTheWholePageShowsThePictu
     EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"图 'one'.jpg", "图 'one'.pdf"}));
 }
 
+TEST_F(ConvertToPdfTest, GreyPictureShowsAsItIs) {
+    std::string src = dir.file("grey.jpg");
+    ASSERT_TRUE(MakeHalvesJpeg(src, 200, 100, {"-colorspace", "Gray"}));
+    std::string pdf = dir.file("grey.pdf");
+    ASSERT_EQ(proc.ConvertImage(W(src), W(pdf)), 0);
+    // Red and blue in grey.
+    EXPECT_TRUE(ShowsHalvesPage(pdf, 612, 306, 0x363636, 0x121212));
+}
+
 TEST_F(ConvertToPdfTest, UsersFileWithTheTemporaryNameIsKept) {
     std::string src = MakeJpeg("a.jpg", 40, 30);
     ASSERT_TRUE(WriteFile(dir.file("tmplinshiwenjian.jpg"), "the user's own file"));

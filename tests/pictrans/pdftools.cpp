@@ -87,15 +87,17 @@ bool PassesQpdfCheck(const std::string& pdf) {
     return Succeeds("qpdf --check " + ShellQuote(pdf) + " >/dev/null 2>&1");
 }
 
-testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height) {
+testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height,
+                                         unsigned left, unsigned right) {
     if (!PassesQpdfCheck(pdf)) return testing::AssertionFailure() << "qpdf --check fails";
     RenderedPage page = RenderFirstPage(pdf);
     if (page.width != width || page.height != height)
         return testing::AssertionFailure() << "rendered " << page.width << "x" << page.height;
     const int y = height / 2;
-    const unsigned left = page.Pixel(width / 4, y);
-    const unsigned right = page.Pixel(width * 3 / 4, y);
-    if (!NearColour(left, 0xFF0000) || !NearColour(right, 0x0000FF))
-        return testing::AssertionFailure() << std::hex << "left " << left << ", right " << right;
+    const unsigned shownLeft = page.Pixel(width / 4, y);
+    const unsigned shownRight = page.Pixel(width * 3 / 4, y);
+    if (!NearColour(shownLeft, left) || !NearColour(shownRight, right))
+        return testing::AssertionFailure()
+               << std::hex << "left " << shownLeft << ", right " << shownRight;
     return testing::AssertionSuccess();
 }

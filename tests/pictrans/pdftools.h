@@ -16,6 +16,7 @@ bool MakeHalvesJpeg(const std::string& path, int width, int height,
 bool PassesQpdfCheck(const std::string& pdf);
 
 // The PDF passes qpdf, and pdftoppm renders its first page at 72 dots per
-// inch as width x height pixels, red on the left and blue on the right: the
-// halves picture covers the whole page.
-testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height);
+// inch as width x height pixels, left (0xRRGGBB) on the left and right on the
+// right: the halves picture covers the whole page.
+testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height,
+                                         unsigned left = 0xFF0000, unsigned right = 0x0000FF);
