@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "localserver.h"
 #include "network/router.h"
 #include "network/task.h"
+#include "support/localserver.h"
 
 namespace {
 

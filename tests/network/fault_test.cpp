@@ -7,9 +7,9 @@
 #include <atomic>
 #include <string>
 
-#include "localserver.h"
 #include "network/router.h"
 #include "recorder.h"
+#include "support/localserver.h"
 
 namespace {
 

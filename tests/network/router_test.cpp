@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "localserver.h"
 #include "recorder.h"
+#include "support/localserver.h"
 #include "support/scratchdir.h"
 
 namespace {

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
+#include "support/capture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/text.h"
@@ -169,8 +172,12 @@ TEST_F(ImageProcTest, MediaSizeOfPicturesAndOfWhatIsNone) {
     std::string text = dir.file("notes.txt");
     ASSERT_TRUE(WriteFile(text, "hello\n"));
     auto ffmpeg = [&](const std::string& args, const std::string& name) {
-        std::string cmd = "ffmpeg -v quiet " + args + " -t 0.2 -y '" + dir.file(name) + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::vector<std::string> argv = {"-v", "quiet"};
+        std::istringstream words(args);
+        for (std::string w; words >> w;) argv.push_back(w);
+        for (const char* w : {"-t", "0.2", "-y"}) argv.push_back(w);
+        argv.push_back(dir.file(name));
+        EXPECT_TRUE(RunToolSucceeds("ffmpeg", argv)) << args;
         return dir.file(name);
     };
     const std::string sine = "-f lavfi -i sine", bars = "-f lavfi -i testsrc=size=160x90";

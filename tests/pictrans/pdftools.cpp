@@ -1,26 +1,14 @@
 #include "pdftools.h"
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "support/capture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 
 namespace {
-
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-bool Succeeds(const std::string& command) {
-    int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A page rendered by pdftoppm, one RGB triple per pixel.
 struct RenderedPage {
@@ -43,9 +31,7 @@ struct RenderedPage {
 RenderedPage RenderFirstPage(const std::string& pdf) {
     ScratchDir tmp;
     std::string root = tmp.file("page");
-    if (!Succeeds("pdftoppm -r 72 -f 1 -singlefile " + ShellQuote(pdf) + " " + ShellQuote(root) +
-                  " 2>/dev/null"))
-        return {};
+    if (!RunToolSucceeds("pdftoppm", {"-r", "72", "-f", "1", "-singlefile", pdf, root})) return {};
     std::istringstream in(ReadFile(root + ".ppm"));
     RenderedPage page;
     std::string magic;
@@ -83,9 +69,7 @@ bool MakeHalvesJpeg(const std::string& path, int width, int height,
     return RunConvert(args);
 }
 
-bool PassesQpdfCheck(const std::string& pdf) {
-    return Succeeds("qpdf --check " + ShellQuote(pdf) + " >/dev/null 2>&1");
-}
+bool PassesQpdfCheck(const std::string& pdf) { return RunToolSucceeds("qpdf", {"--check", pdf}); }
 
 testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height,
                                          unsigned left, unsigned right) {

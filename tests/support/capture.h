@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "process/process.h"
 
@@ -10,3 +11,10 @@
 // and waits for it; the exit code goes to *exitCode when given. A program
 // that fails to start fails the current test and gives "".
 std::string RunAndCapture(win::ProcessStart start, DWORD* exitCode = nullptr);
+
+// Runs /usr/bin/<tool> with the arguments, each reaching it unchanged (no
+// shell), its error stream discarded. Its standard output; ok tells whether
+// it exited with 0.
+std::string RunTool(const std::string& tool, const std::vector<std::string>& args, bool& ok);
+// RunTool's exit status alone.
+bool RunToolSucceeds(const std::string& tool, const std::vector<std::string>& args);

@@ -1,32 +1,11 @@
 #include "support/magickcli.h"
 
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstdlib>
 
-#include "process/cmdline.h"
 #include "support/capture.h"
-#include "win/handles.h"
-#include "win/text.h"
 
 namespace {
-
-// Runs the tool with the arguments, each reaching it unchanged (no shell),
-// its error stream discarded. Its standard output, and whether it exited
-// with 0.
-std::string RunTool(const std::string& tool, const std::vector<std::string>& args, bool& ok) {
-    win::ProcessStart start;
-    start.application = win::FromUtf8("/usr/bin/" + tool);
-    start.commandLine = win::FromUtf8(tool);
-    for (const auto& arg : args) start.commandLine += L" " + win::QuoteArgument(win::FromUtf8(arg));
-    win::UniqueFd discard(open("/dev/null", O_WRONLY | O_CLOEXEC));
-    start.stdErr = discard.get();
-    DWORD code = 1;
-    std::string out = RunAndCapture(start, &code);
-    ok = code == 0;
-    return out;
-}
 
 // The tool's standard output, or empty when it fails.
 std::string Capture(const std::string& tool, const std::vector<std::string>& args) {
@@ -48,11 +27,7 @@ DecodedImage Decode(const std::string& path, const std::string& map, int channel
 
 }  // namespace
 
-bool RunConvert(const std::vector<std::string>& args) {
-    bool ok = false;
-    RunTool("convert", args, ok);
-    return ok;
-}
+bool RunConvert(const std::vector<std::string>& args) { return RunToolSucceeds("convert", args); }
 
 DecodedImage DecodeRgb(const std::string& path) { return Decode(path, "rgb", 3); }
 

@@ -1,4 +1,4 @@
-#include "localserver.h"
+#include "support/localserver.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
