@@ -10,10 +10,19 @@ namespace win {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A byte b (0x80..0xFF) that is not part of valid UTF-8 travels as the lone
+// surrogate kEscapeBase + b, which no valid text holds.
+constexpr char32_t kEscapeBase = 0xDC00;
+constexpr char32_t kEscapeFirst = 0xDC80;
+constexpr char32_t kEscapeLast = 0xDCFF;
 
 bool IsScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 void AppendUtf8(std::string& out, char32_t c) {
+    if (c >= kEscapeFirst && c <= kEscapeLast) {
+        out.push_back(static_cast<char>(c - kEscapeBase));
+        return;
+    }
     if (!IsScalar(c)) c = kReplacement;
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -64,25 +73,19 @@ std::wstring FromUtf8(std::string_view text) {
             extra = 3;
             c = b & 0x07;
         } else {
-            out.push_back(static_cast<wchar_t>(kReplacement));
-            ++p;
-            continue;
+            extra = -1;
+            c = 0;
         }
-        if (end - p <= extra) {
-            out.push_back(static_cast<wchar_t>(kReplacement));
-            break;
-        }
-        bool ok = true;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
+        bool ok = extra > 0 && end - p > extra;
+        for (int i = 1; ok && i <= extra; ++i) {
+            ok = (p[i] & 0xC0) == 0x80;
             c = (c << 6) | (p[i] & 0x3F);
         }
         static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
         if (!ok || c < kMin[extra] || !IsScalar(c)) {
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            // Only the first byte is escaped: the next may start a valid
+            // sequence of its own.
+            out.push_back(static_cast<wchar_t>(kEscapeBase + b));
             ++p;
             continue;
         }

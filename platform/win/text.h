@@ -8,7 +8,11 @@
 
 namespace win {
 
-// Invalid input becomes U+FFFD; the conversions never fail.
+// Lossless for names that are not valid UTF-8 (a file name is any bytes):
+// FromUtf8 turns each byte that is not part of a valid sequence into the
+// lone surrogate U+DC80..U+DCFF, and ToUtf8 writes those back as the same
+// bytes. Other code points that UTF-8 cannot hold become U+FFFD. The
+// conversions never fail.
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view text);
 
