@@ -17,7 +17,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTRANS_WERROR=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -29,7 +29,7 @@ test: build
 
 # Any sanitizer report makes its test program fail.
 sanitize-tsan sanitize-asan: sanitize-%: deps
-	@cmake -S . -B $(BUILD)-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(BUILD)-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTRANS_WERROR=ON \
 	  -DPICTRANS_SANITIZE=$(SANITIZER_$*) >/dev/null
 	@cmake --build $(BUILD)-$* -j $(JOBS) --target network_test_programs
 	cd $(BUILD)-$* && ctest -L network --output-on-failure -j $(JOBS)

@@ -63,7 +63,7 @@ std::vector<FoundEntry> FindFiles(const std::wstring& pattern) {
     std::string narrow = ToUtf8(pattern);
     size_t slash = narrow.rfind('/');
     std::string folder = slash == std::string::npos ? "." : narrow.substr(0, slash);
-    if (folder.empty()) folder = "/";
+    if (folder.empty()) folder.push_back('/');
     std::string wildcard = slash == std::string::npos ? narrow : narrow.substr(slash + 1);
     if (wildcard == "*.*") wildcard = "*";
     if (wildcard.empty()) return found;
@@ -77,7 +77,8 @@ std::vector<FoundEntry> FindFiles(const std::wstring& pattern) {
         if (fnmatch(wildcard.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
         names.push_back(std::move(name));
     }
-    std::string prefix = folder == "/" ? "/" : folder + "/";
+    std::string prefix = folder;
+    if (prefix != "/") prefix += '/';
     for (auto& name : names) {
         DWORD attrs = AttributesOf(prefix + name, name);
         if (attrs == INVALID_FILE_ATTRIBUTES) continue;  // vanished meanwhile

@@ -96,11 +96,13 @@ std::optional<Profile> Load(const std::string& path, bool* existed) {
             pos = data.size();
         } else {
             line.text = data.substr(pos, nl - pos);
-            line.end = "\n";
+            // Appended, not assigned: GCC 12 misreads an assignment of a
+            // short literal here as an overlapping copy (-Wrestrict).
             if (!line.text.empty() && line.text.back() == '\r') {
                 line.text.pop_back();
-                line.end = "\r\n";
+                line.end.push_back('\r');
             }
+            line.end.push_back('\n');
             if (!sawEnd) {
                 p.newline = line.end;
                 sawEnd = true;

@@ -27,7 +27,11 @@ TEST(Text, NamesThatAreNotUtf8SurviveTheRoundTrip) {
         {"lone continuation", "\x80", L"\xDC80"},
         {"overlong slash", "\xC0\xAF", L"\xDCC0\xDCAF"},
         {"cut short at the end", "\xE5\x9B", L"\xDCE5\xDC9B"},
-        {"cut short before text", "\xE5\x9B" "b", L"\xDCE5\xDC9B" L"b"},
+        {"cut short before text",
+         "\xE5\x9B"
+         "b",
+         L"\xDCE5\xDC9B"
+         L"b"},
         {"encoded surrogate", "\xED\xB2\x80", L"\xDCED\xDCB2\xDC80"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", L"\xDCF4\xDC90\xDC80\xDC80"},
         {"bad byte before valid text", "\xFF\xE5\x9B\xBE", L"\xDCFF\x56FE"},
