@@ -50,7 +50,7 @@ fuzz: deps
 	  $(FUZZ_BUILD)/corpus/jpegsize
 	@mkdir -p $(FUZZ_BUILD)/corpus/kitload
 	clang++ $(FUZZ_FLAGS) $$(pkg-config --cflags $(KIT_PKGS)) tests/platform/cximage/load_fuzzer.cpp \
-	  platform/cximage/*.cpp platform/win/text.cpp platform/win/tempdir.cpp \
+	  platform/cximage/*.cpp platform/win/text.cpp platform/win/tempdir.cpp platform/win/placefile.cpp \
 	  $$(pkg-config --libs $(KIT_PKGS)) -lgif -o $(FUZZ_BUILD)/kitload_fuzzer
 	@for f in png gif tif bmp tga jp2 pcx ras; do \
 	  convert -size 9x7 gradient:red-blue $(FUZZ_BUILD)/corpus/kitload/seed.$$f; done

@@ -1,26 +1,16 @@
 #include "cximage/savefile.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "win/placefile.h"
 #include "win/tempdir.h"
 #include "win/text.h"
 
 namespace cximage {
 
 namespace {
-
-// The permission bits a newly created file gets in this process.
-mode_t NewFileMode() {
-    static const mode_t mode = [] {
-        mode_t mask = umask(022);
-        umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
-}
 
 std::string FolderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -32,12 +22,14 @@ std::string FolderOf(const std::string& path) {
 bool WriteThroughTemporary(const std::string& target, const std::string& suffix,
                            const std::function<bool(const std::string& tempPath)>& write) {
     if (target.empty() || target.back() == '/') return false;
-    std::wstring temp = win::CreateUniqueFile(win::FromUtf8(FolderOf(target)), L".pictrans-",
-                                              win::FromUtf8(suffix));
+    // The file is written in the process's work folder, where a kill leaves
+    // nothing that outlives the next start, and only then moved into place.
+    std::wstring folder = win::ProcessTempDir();
+    if (folder.empty()) folder = win::FromUtf8(FolderOf(target));
+    std::wstring temp = win::CreateUniqueFile(folder, L".pictrans-", win::FromUtf8(suffix));
     if (temp.empty()) return false;
     std::string tempPath = win::ToUtf8(temp);
-    bool ok = write(tempPath) && chmod(tempPath.c_str(), NewFileMode()) == 0 &&
-              std::rename(tempPath.c_str(), target.c_str()) == 0;
+    bool ok = write(tempPath) && win::MoveFileIntoPlace(tempPath, target);
     if (!ok) unlink(tempPath.c_str());
     return ok;
 }

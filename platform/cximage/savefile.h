@@ -1,5 +1,5 @@
-// Writing a file through a temporary name beside it, so that a failed or
-// partial write never leaves anything at the final path.
+// Writing a file through a temporary one, so that a failed or partial write
+// never leaves anything at the final path or in its folder.
 #pragma once
 
 #include <functional>
@@ -7,10 +7,10 @@
 
 namespace cximage {
 
-// Calls write with a fresh temporary path in the target's folder, ending in
-// suffix; when it returns true the file is renamed onto target with the
-// usual permissions for new files, else removed. True only when the target
-// was replaced.
+// Calls write with a fresh temporary path ending in suffix (in the process's
+// work folder); when it returns true the file is moved onto target with the
+// usual permissions for new files, replacing a link rather than following
+// it, else removed. True only when the target was replaced.
 bool WriteThroughTemporary(const std::string& target, const std::string& suffix,
                            const std::function<bool(const std::string& tempPath)>& write);
 // The same with the suffix ".part".

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct ChildPlan {
     std::string path;
     std::vector<std::string> args;
     std::vector<char*> argv;
+    std::vector<std::string> env;
+    std::vector<char*> envp;  // empty: ours
     std::string workingDir;
     int stdOut = -1;
     int stdErr = -1;
@@ -89,7 +92,7 @@ std::string ResolveProgram(const std::string& name) {
     // Only the three standard streams reach the program; the error pipe
     // closes itself on a successful exec.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    execve(plan.path.c_str(), plan.argv.data(), environ);
+    execve(plan.path.c_str(), plan.argv.data(), plan.envp.empty() ? environ : plan.envp.data());
     ReportAndExit(errorPipe, errno);
 }
 
@@ -110,6 +113,23 @@ int ReadChildError(int fd) {
     }
 }
 
+std::string_view VariableName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// Our environment with the given variables set over it.
+void MakeEnvironment(const std::vector<std::wstring>& extra, ChildPlan& plan) {
+    if (extra.empty()) return;
+    for (const auto& entry : extra) plan.env.push_back(ToUtf8(entry));
+    for (char** e = environ; e && *e; ++e) {
+        std::string_view name = VariableName(*e);
+        bool replaced = false;
+        for (size_t i = 0; i < extra.size() && !replaced; ++i)
+            replaced = VariableName(plan.env[i]) == name;
+        if (!replaced) plan.env.emplace_back(*e);
+    }
+    for (auto& entry : plan.env) plan.envp.push_back(entry.data());
+    plan.envp.push_back(nullptr);
+}
+
 ChildPlan MakePlan(const ProcessStart& start) {
     ChildPlan plan;
     for (const auto& arg : SplitCommandLine(start.commandLine)) plan.args.push_back(ToUtf8(arg));
@@ -121,6 +141,7 @@ ChildPlan MakePlan(const ProcessStart& start) {
     plan.stdOut = start.stdOut;
     plan.stdErr = start.stdErr;
     plan.dieWithParent = start.job != nullptr;
+    MakeEnvironment(start.environment, plan);
     plan.parent = getpid();
     return plan;
 }

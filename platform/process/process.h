@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "win/handles.h"
 #include "win/wintypes.h"
@@ -36,6 +37,9 @@ struct ProcessStart {
     int stdErr = -1;
     // A job that the child belongs to from its start.
     Job* job = nullptr;
+    // Variables ("NAME=value") that the child gets in addition to our
+    // environment, replacing ours of the same name.
+    std::vector<std::wstring> environment;
 };
 
 // A process handle. Closing it (the destructor) leaves the process running;

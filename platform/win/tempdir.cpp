@@ -1,13 +1,21 @@
 #include "win/tempdir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <random>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
+#include "win/handles.h"
 #include "win/text.h"
 
 namespace win {
@@ -20,6 +28,44 @@ bool IsOurPrivateFolder(const std::string& path) {
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777) == 0700;
 }
 
+constexpr const char* kProcessFolderPrefix = "run-";
+// Attempts at making the process folder: a folder can vanish in a sweep of
+// another process between its making and its locking.
+constexpr int kProcessFolderAttempts = 10;
+
+win::UniqueFd OpenFolder(const std::string& path) {
+    return win::UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The process folder, locked for as long as the process lives; the lock
+// goes with the process however it ends. A normal end removes the folder.
+struct ProcessFolder {
+    std::mutex guard;
+    std::string path;
+    UniqueFd lock;
+
+    ~ProcessFolder() {
+        if (path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+
+    // Makes and locks a new folder in base; empty when none could be made.
+    static std::pair<std::string, UniqueFd> Make(const std::wstring& base) {
+        for (int attempt = 0; attempt < kProcessFolderAttempts; ++attempt) {
+            std::string made = ToUtf8(CreateUniqueFolder(base, FromUtf8(kProcessFolderPrefix)));
+            if (made.empty()) break;
+            UniqueFd fd = OpenFolder(made);
+            if (!fd || flock(fd.get(), LOCK_EX) != 0) continue;
+            // A sweep that took the lock first has removed it meanwhile.
+            struct stat st {};
+            if (fstat(fd.get(), &st) != 0 || st.st_nlink == 0) continue;
+            return {made, std::move(fd)};
+        }
+        return {};
+    }
+};
+
 }  // namespace
 
 std::wstring PrivateTempDir() {
@@ -30,6 +76,38 @@ std::wstring PrivateTempDir() {
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
     if (!IsOurPrivateFolder(dir)) return {};
     return FromUtf8(dir + "/");
+}
+
+std::wstring ProcessTempDir() {
+    static ProcessFolder folder;
+    std::lock_guard hold(folder.guard);
+    if (folder.path.empty()) {
+        std::wstring base = PrivateTempDir();
+        if (base.empty()) return {};
+        RemoveStaleTempDirs();
+        std::tie(folder.path, folder.lock) = ProcessFolder::Make(base);
+    }
+    return FromUtf8(folder.path);
+}
+
+void RemoveStaleTempDirs() {
+    std::string base = ToUtf8(PrivateTempDir());
+    if (base.empty()) return;
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(base.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string_view(e->d_name).starts_with(kProcessFolderPrefix))
+                names.emplace_back(e->d_name);
+        closedir(dir);
+    }
+    for (const std::string& name : names) {
+        std::string path = base + name;
+        UniqueFd fd = OpenFolder(path);
+        // A folder whose lock is held belongs to a running process.
+        if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
 }
 
 std::wstring CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix,

@@ -11,6 +11,19 @@ namespace win {
 // mode 0700 is refused: the result is then empty.
 std::wstring PrivateTempDir();
 
+// This process's own work folder in the private temporary folder: made on
+// first use, held under a lock while the process lives and removed when it
+// ends normally. Its path ending in "/", or empty when it cannot be made.
+// Every temporary file and work folder of the program lives here, so that
+// what a killed process leaves behind can be told apart from what a running
+// one uses.
+std::wstring ProcessTempDir();
+
+// Removes the work folders of processes that have ended (nobody holds their
+// lock), with everything in them. The first ProcessTempDir call of a
+// process does this before it makes its own folder.
+void RemoveStaleTempDirs();
+
 // A new, empty file in `folder` whose name is prefix + random + suffix,
 // created exclusively (no existing file is ever reused); its full path, or
 // empty when none could be made.

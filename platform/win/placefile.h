@@ -1,0 +1,46 @@
+// Putting finished files in place. A file appears under its final name only
+// once it is whole, in one rename that replaces whatever entry is there (a
+// link included, which is never written through); a process killed while
+// writing leaves nothing in the target's folder.
+#pragma once
+
+#include <string>
+
+#include "win/handles.h"
+
+namespace win {
+
+// A new file for target, written without a name in target's folder (or,
+// where the file system has no unnamed files, under a hidden temporary
+// name there) until Commit.
+class PendingFile {
+public:
+    explicit PendingFile(std::string target);
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    // Discards the file unless it was committed.
+    ~PendingFile();
+
+    // The descriptor to write to; -1 when no file could be made.
+    int fd() const { return m_fd.get(); }
+    explicit operator bool() const { return static_cast<bool>(m_fd); }
+    // Closes the file and gives it the target's name: true when it is there.
+    bool Commit();
+
+private:
+    std::string m_target;
+    std::string m_named;  // the temporary name, when the file has one
+    UniqueFd m_fd;
+};
+
+// The permission bits of a file newly created by this process (0666 less
+// the umask).
+unsigned NewFileMode();
+
+// Moves the finished file `from` (ours, in a temporary folder) onto target
+// with the permissions of a new file: renamed when both lie on one file
+// system, else copied through a PendingFile. `from` is gone afterwards when
+// this returns true.
+bool MoveFileIntoPlace(const std::string& from, const std::string& target);
+
+}  // namespace win
