@@ -77,13 +77,15 @@ bool CopyEntry(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int out) {
     }
 }
 
-// Writes the entry under a temporary name and renames it into place.
+// Writes the entry under a temporary name and renames it into place. The
+// temporary name is short, whatever the entry's: a name of 250 bytes is
+// legal, one of 260 is not.
 void ExtractFile(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int dir,
                  const std::string& leaf) {
-    std::string part = "." + leaf + ".unzip";
+    std::string part;
     win::UniqueFd out;
     for (int n = 0; !out && n < 100; ++n) {
-        std::string candidate = part + std::to_string(n);
+        std::string candidate = ".unzip-" + std::to_string(n);
         out.reset(openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
         if (out) part = candidate;
     }

@@ -16,11 +16,12 @@ void DeleteFileAt(const CDuiString& path) { std::remove(win::ToUtf8(path.str()).
 
 }  // namespace
 
-// The package is unpacked into a fresh folder of the user's own, removed
-// with everything in it afterwards. The result is the last image's
+// The package is unpacked into a fresh folder in the process's work folder,
+// removed with everything in it afterwards (or, after a kill, at the next
+// start). The result is the last image's
 // conversion code, or 1 when the package held no image.
 int ImageProc::ConvertLivp(const CDuiString& src, const CDuiString& dst) {
-    std::wstring base = win::PrivateTempDir();
+    std::wstring base = win::ProcessTempDir();
     CDuiString work =
         base.empty() ? CDuiString() : CDuiString(win::CreateUniqueFolder(base, kWorkPrefix));
     if (work.IsEmpty()) return kNoImage;

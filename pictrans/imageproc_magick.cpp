@@ -1,16 +1,17 @@
-// The routes that convert through ImageMagick's command-line tool. Only the
-// files that exist after the tool has ended decide the result.
+// The routes that convert through ImageMagick's command-line tool. The tool
+// works on neutral names in a folder of its own; what it wrote counts only
+// when the kit reads it as a whole picture, and is then put in place.
 #include <algorithm>
 #include <cwctype>
-#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
-#include "common/filehelpers.h"
 #include "common/pathsplit.h"
-#include "common/processhelpers.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
 #include "win/errors.h"
-#include "win/tempdir.h"
+#include "win/placefile.h"
 #include "win/text.h"
 
 namespace {
@@ -19,24 +20,75 @@ constexpr DWORD kToolLimitMs = 20000;
 constexpr int kNoOutput = 1;
 constexpr int kMissingOutput = -1;
 constexpr int kEmptySource = 33;
-constexpr const wchar_t* kGifWorkPrefix = L"vcontmp-";
 constexpr const wchar_t* kGifWorkName = L"abtmp.gif";
+// A PDF target: the tool writes a lossless picture, with its alpha, which
+// the program's own PDF writer then wraps (ImageMagick's PDF writer is
+// forbidden by the system's policy).
+constexpr const wchar_t* kPdfPageName = L"out.png";
 
-// The tool's failure to start, or code when dst does not exist afterwards.
-int RunThenTest(MagickCopy copy, const CDuiString& text, DWORD waitMs, const CDuiString& dst,
-                int code) {
-    if (DWORD err = RunMagick(copy, text, waitMs)) return static_cast<int>(err);
-    return FileExists(dst) ? 0 : code;
+using CommandText = std::function<CDuiString(const CDuiString& src, const CDuiString& dst)>;
+
+struct Route {
+    MagickCopy copy;
+    DWORD waitMs;
+    // Whether page files stand for the output ("<stem>-0.<ext>", ...).
+    bool pagesCount;
+    // The code when the tool leaves no usable output.
+    int failed;
+};
+
+bool IsPdf(const CDuiString& dst) {
+    CDuiString stem, ext;
+    SplitExtension(dst, stem, ext);
+    return ext.CompareNoCase(L"pdf") == 0;
 }
 
-// ImageMagick writes the images of a multi-image source as <stem>-0.<ext>,
-// <stem>-1.<ext>, ...; the first one stands for dst.
-bool OutputOrFirstPageExists(const CDuiString& dst) {
-    if (FileExists(dst)) return true;
-    CDuiString stem, ext, dir;
-    SplitPath(dst, stem, ext, dir);
-    return FileExists(dir + stem + L"-0." + ext);
+// Empty, cut short, unreadable: none of these passes for the output.
+bool IsWholePicture(const CDuiString& path) {
+    CxImage picture(CXIMAGE_FORMAT_UNKNOWN);
+    return picture.Load(path, CXIMAGE_FORMAT_UNKNOWN) && picture.IsValid();
 }
+
+// Where page n of dst lands: "<folder><stem>-<n>.<ext>", the name the tool
+// itself would have given it.
+CDuiString PageFileOf(const CDuiString& dst, size_t page) {
+    CDuiString stem, ext;
+    SplitExtension(dst, stem, ext);
+    CDuiString name = stem + L"-" + CDuiString(std::to_wstring(page));
+    return ext.IsEmpty() ? name : name + L"." + ext;
+}
+
+bool PutInPlace(const CDuiString& from, const CDuiString& to) {
+    return win::MoveFileIntoPlace(win::ToUtf8(from.str()), win::ToUtf8(to.str()));
+}
+
+// Runs the route's tool and puts what it made at dst (or at dst's page
+// files): 0, the system's error code of a failed start, or the route's
+// failure code. Every page must be whole before any is put in place.
+int RunRoute(ImageProc& proc, const Route& route, const CommandText& text, const CDuiString& src,
+             const CDuiString& dst, const CDuiString& outputName = CDuiString()) {
+    const bool pdf = IsPdf(dst);
+    MagickWork work(src, !outputName.IsEmpty() ? outputName
+                         : pdf                 ? CDuiString(kPdfPageName)
+                                               : NeutralOutputName(dst));
+    if (!work.Ready()) return route.failed;
+    if (DWORD err = work.Run(route.copy, text(work.Source(), work.Output()), route.waitMs))
+        return static_cast<int>(err);
+    const std::vector<CDuiString> written = work.Written(route.pagesCount);
+    if (written.empty()) return route.failed;
+    // The PDF writer loads each page itself and fails on what it cannot read.
+    if (!pdf && !std::all_of(written.begin(), written.end(), IsWholePicture)) return route.failed;
+    const bool single = FileNameOf(written.front()) == work.Output();
+    for (size_t page = 0; page < written.size(); ++page) {
+        const CDuiString target = single ? dst : PageFileOf(dst, page);
+        const bool placed =
+            pdf ? proc.ConvertToPdf(written[page], target) == 0 : PutInPlace(written[page], target);
+        if (!placed) return route.failed;
+    }
+    return 0;
+}
+
+const Route kTools20s{MagickCopy::Tools, kToolLimitMs, false, kNoOutput};
 
 std::wstring Lower(std::wstring text) {
     std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) {
@@ -45,23 +97,14 @@ std::wstring Lower(std::wstring text) {
     return text;
 }
 
-bool CopyReplacing(const CDuiString& from, const CDuiString& to) {
-    std::error_code ec;
-    std::filesystem::copy_file(win::ToUtf8(from.str()), win::ToUtf8(to.str()),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    return !ec;
-}
-
 }  // namespace
 
 int ImageProc::ConvertRafHeic(const CDuiString& src, const CDuiString& dst) {
-    return RunThenTest(MagickCopy::Tools, MagickCommand::Convert(src, dst), kToolLimitMs, dst,
-                       kNoOutput);
+    return RunRoute(*this, kTools20s, MagickCommand::Convert, src, dst);
 }
 
 int ImageProc::ConvertCr2(const CDuiString& src, const CDuiString& dst) {
-    return RunThenTest(MagickCopy::Tools, MagickCommand::ConvertNormalized(src, dst), kToolLimitMs,
-                       dst, kNoOutput);
+    return RunRoute(*this, kTools20s, MagickCommand::ConvertNormalized, src, dst);
 }
 
 int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
@@ -70,13 +113,15 @@ int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
     auto width = static_cast<int>(source.GetWidth());
     auto height = static_cast<int>(source.GetHeight());
     if (static_cast<long long>(width) * height == 0) return kEmptySource;
-    return RunThenTest(MagickCopy::Tools, MagickCommand::Thumbnail(src, width, height, dst),
-                       kToolLimitMs, dst, kNoOutput);
+    auto text = [&](const CDuiString& in, const CDuiString& out) {
+        return MagickCommand::Thumbnail(in, width, height, out);
+    };
+    return RunRoute(*this, kTools20s, text, src, dst);
 }
 
 int ImageProc::ConvertPngFlatten(const CDuiString& src, const CDuiString& dst) {
-    return RunThenTest(MagickCopy::Tools2, MagickCommand::FlattenOnWhite(src, dst), INFINITE, dst,
-                       kNoOutput);
+    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, false, kNoOutput},
+                    MagickCommand::FlattenOnWhite, src, dst);
 }
 
 int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) {
@@ -84,43 +129,38 @@ int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) 
 }
 
 int ImageProc::ConvertTifPsd(const CDuiString& src, const CDuiString& dst) {
-    if (DWORD err = RunMagick(MagickCopy::Tools2, MagickCommand::Convert(src, dst), INFINITE))
-        return static_cast<int>(err);
-    return OutputOrFirstPageExists(dst) ? 0 : kNoOutput;
+    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kNoOutput}, MagickCommand::Convert,
+                    src, dst);
 }
 
 int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {
-    CDuiString text = MagickCommand::JpegQuality(m_nQuality, src, dst);
-    if (DWORD err = RunMagick(MagickCopy::Tools2, text, INFINITE)) return static_cast<int>(err);
-    return OutputOrFirstPageExists(dst) ? 0 : kMissingOutput;
+    auto text = [this](const CDuiString& in, const CDuiString& out) {
+        return MagickCommand::JpegQuality(m_nQuality, in, out);
+    };
+    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kMissingOutput}, text, src, dst);
 }
 
-// The tool writes the GIF into a fresh folder of the user's own, never into
-// a fixed name that another user could prepare, and it is copied to dst.
+// The tool writes the GIF under the work folder's own name, never into a
+// fixed name that another user could prepare; it then replaces dst.
 int ImageProc::ConvertToGif(const CDuiString& src, const CDuiString& dst) {
-    std::wstring base = win::PrivateTempDir();
-    CDuiString work =
-        base.empty() ? CDuiString() : CDuiString(win::CreateUniqueFolder(base, kGifWorkPrefix));
-    if (work.IsEmpty()) return kMissingOutput;
-    CDuiString gif = work + kGifWorkName;
-    int result = kMissingOutput;
-    DWORD err = RunMagick(MagickCopy::Tools, MagickCommand::Convert(src, gif), kToolLimitMs);
-    if (err)
-        result = static_cast<int>(err);
-    else if (FileExists(gif))
-        result = CopyReplacing(gif, dst) ? 0 : kMissingOutput;
-    DeleteFolder(work);
-    return result;
+    return RunRoute(*this, {MagickCopy::Tools, kToolLimitMs, false, kMissingOutput},
+                    MagickCommand::Convert, src, dst, kGifWorkName);
 }
 
+// Only the tool's answer on success counts: its error text may hold any
+// name, and a name may hold "2024x08".
 MediaSize ImageProc::IdentifyImageSize(const CDuiString& path) {
-    CDuiString output;
-    RunCaptureOutput(MagickToolPath(MagickCopy::Tools), MagickCommand::Identify(path), output,
-                     nullptr);
-    std::wstring text = Lower(output.str());
-    // The output starts with the path, whose own letters x must not count.
-    std::wstring lowerPath = Lower(path.str());
-    size_t from = text.rfind(lowerPath, 0) == 0 ? lowerPath.size() : 0;
+    MagickWork work(path, CDuiString());
+    std::string output;
+    DWORD exitCode = 0;
+    if (!work.Ready() ||
+        work.Capture(MagickCopy::Tools, MagickCommand::Identify(work.Source()), output, exitCode) ||
+        exitCode != 0)
+        return {};
+    std::wstring text = Lower(win::FromUtf8(output));
+    // The answer starts with the name, whose own letters x must not count.
+    std::wstring name = Lower(work.Source().str());
+    size_t from = text.rfind(name, 0) == 0 ? name.size() : 0;
     size_t x = text.find(L'x', from);
     if (x == std::wstring::npos) return {};
     size_t start = text.rfind(L' ', x);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/pathsplit.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/pdfproc.h"
 #include "win/tempdir.h"
@@ -17,17 +16,14 @@ constexpr float kDefaultPageHeightInches = 11.0f;
 constexpr BYTE kJpegQuality = 100;
 constexpr long kJpegDpi = 96;
 
-// The JPEG rendition: a new file of ours beside the source (or in the
-// private temporary folder when the source's folder takes no new file), so
-// that no file of the user's is ever replaced; removed when this goes.
+// The JPEG rendition: a new file in the process's work folder, never in the
+// source's folder, where a kill would leave it in the user's sight; removed
+// when this goes.
 class TemporaryJpeg {
 public:
-    explicit TemporaryJpeg(const CDuiString& src) {
-        m_path = win::CreateUniqueFile(FolderOf(src).str(), kPrefix, L".jpg");
-        if (m_path.empty()) {
-            std::wstring privateDir = win::PrivateTempDir();
-            if (!privateDir.empty()) m_path = win::CreateUniqueFile(privateDir, kPrefix, L".jpg");
-        }
+    TemporaryJpeg() {
+        std::wstring folder = win::ProcessTempDir();
+        if (!folder.empty()) m_path = win::CreateUniqueFile(folder, kPrefix, L".jpg");
     }
     TemporaryJpeg(const TemporaryJpeg&) = delete;
     TemporaryJpeg& operator=(const TemporaryJpeg&) = delete;
@@ -53,7 +49,7 @@ int ImageProc::ConvertToPdf(const CDuiString& src, const CDuiString& dst) {
     // three channels too: a one-channel JPEG under that declaration renders
     // as a smeared strip.
     if (!m_image.IncreaseBpp(24)) return kPdfNotMade;
-    TemporaryJpeg jpeg(src);
+    TemporaryJpeg jpeg;
     if (jpeg.path().empty()) return kPdfNotMade;
     m_image.SetJpegQuality(kJpegQuality);
     m_image.SetXDPI(kJpegDpi);

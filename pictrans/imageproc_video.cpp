@@ -7,6 +7,7 @@
 #include "pictrans/magicktool.h"
 #include "process/cmdline.h"
 #include "win/errors.h"
+#include "win/placefile.h"
 #include "win/text.h"
 
 namespace {
@@ -22,10 +23,17 @@ int ImageProc::ConvertThroughParamsJpg(const CDuiString& src, const CDuiString& 
     std::remove(win::ToUtf8(GetParamsJpgPath().str()).c_str());
     WriteParamsData(src);
     AppendParamsLine(GetParamsJpgPath());
-    // The frame lands in the current folder, under the bare name.
-    if (DWORD err =
-            RunMagick(MagickCopy::Tools, MagickCommand::Convert(src, kFrameName), kFrameLimitMs))
+    // The tool writes the frame under its bare name in a work folder of its
+    // own; it then lands in the current folder.
+    MagickWork work(src, kFrameName);
+    if (!work.Ready()) return -1;
+    if (DWORD err = work.Run(MagickCopy::Tools, MagickCommand::Convert(work.Source(), kFrameName),
+                             kFrameLimitMs))
         return static_cast<int>(err);
+    std::vector<CDuiString> written = work.Written(false);
+    if (written.empty() ||
+        !win::MoveFileIntoPlace(win::ToUtf8(written.front().str()), win::ToUtf8(kFrameName)))
+        return -1;
     if (!FileExists(kFrameName)) return -1;
     ConvertImage(kFrameName, dst);
     return 0;

@@ -1,17 +1,61 @@
 #include "pictrans/magicktool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwctype>
 #include <string>
 
 #include "common/filehelpers.h"
+#include "common/pathsplit.h"
 #include "process/cmdline.h"
+#include "process/job.h"
+#include "process/pipe.h"
 #include "process/process.h"
 #include "win/errors.h"
+#include "win/tempdir.h"
+#include "win/text.h"
 
 namespace {
 
 constexpr DWORD kKilledExitCode = 3;
+constexpr const wchar_t* kWorkPrefix = L"magick-";
+constexpr const wchar_t* kSourceStem = L"in";
+constexpr const wchar_t* kOutputStem = L"out";
+constexpr size_t kMaxPlainExtension = 10;
+constexpr size_t kMaxCapturedBytes = 1 << 20;
 
 std::wstring Quoted(const CDuiString& path) { return win::QuoteArgument(path.str()); }
+
+// An extension that no tool reads anything into, or empty.
+CDuiString PlainExtension(const CDuiString& path) {
+    CDuiString ext = ExtensionOf(FileNameOf(path));
+    if (ext.GetLength() > static_cast<int>(kMaxPlainExtension)) return {};
+    for (wchar_t c : ext.str())
+        if (c > 0x7F || !std::iswalnum(static_cast<wint_t>(c))) return {};
+    return ext;
+}
+
+CDuiString WithExtension(const wchar_t* stem, const CDuiString& ext) {
+    return ext.IsEmpty() ? CDuiString(stem) : CDuiString(stem) + L"." + ext;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The link must name the source wherever the tool runs.
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char* cwd = getcwd(nullptr, 0);
+    std::string absolute = cwd ? std::string(cwd) + "/" + path : path;
+    std::free(cwd);
+    return absolute;
+}
 
 }  // namespace
 
@@ -19,15 +63,101 @@ CDuiString MagickToolPath(MagickCopy copy) {
     return GetExeDir() + (copy == MagickCopy::Tools ? L"tools/" : L"tools2/") + L"magick";
 }
 
-DWORD RunMagick(MagickCopy copy, const CDuiString& commandText, DWORD waitMs) {
+CDuiString NeutralOutputName(const CDuiString& dst) {
+    return WithExtension(kOutputStem, PlainExtension(dst));
+}
+
+MagickWork::MagickWork(const CDuiString& src, const CDuiString& outputName) : m_output(outputName) {
+    const std::string source = AbsolutePath(win::ToUtf8(src.str()));
+    if (!IsRegularFile(source)) return;
+    std::wstring base = win::ProcessTempDir();
+    if (base.empty()) return;
+    CDuiString folder(win::CreateUniqueFolder(base, kWorkPrefix));
+    if (folder.IsEmpty()) return;
+    m_source = WithExtension(kSourceStem, PlainExtension(src));
+    m_folder = folder;
+    if (symlink(source.c_str(), win::ToUtf8((m_folder + m_source).str()).c_str()) != 0) {
+        DeleteFolder(m_folder);
+        m_folder.Empty();
+    }
+}
+
+MagickWork::~MagickWork() {
+    if (Ready()) DeleteFolder(m_folder);
+}
+
+namespace {
+
+// Starts the copy in the work folder; its temporary files go there too.
+DWORD StartTool(MagickCopy copy, const CDuiString& commandText, const CDuiString& folder,
+                int stdOut, int stdErr, win::Job& job, win::Process& tool) {
     win::ProcessStart start;
     start.application = MagickToolPath(copy).str();
     start.commandLine = commandText.str();
+    start.workingDir = folder.str();
+    start.environment = {L"MAGICK_TMPDIR=" + folder.str()};
+    start.stdOut = stdOut;
+    start.stdErr = stdErr;
+    // In a job, the tool dies with the thread that started it: a killed
+    // program leaves no tool writing on.
+    start.job = &job;
+    return win::CreateProcess(start, tool);
+}
+
+}  // namespace
+
+DWORD MagickWork::Run(MagickCopy copy, const CDuiString& commandText, DWORD waitMs) {
+    if (!Ready()) return ERROR_PATH_NOT_FOUND;
+    win::Job job;
     win::Process tool;
-    if (DWORD err = win::CreateProcess(start, tool)) return err;
+    if (DWORD err = StartTool(copy, commandText, m_folder, -1, -1, job, tool)) return err;
     tool.Wait(waitMs);
     tool.Terminate(kKilledExitCode);
     return ERROR_SUCCESS;
+}
+
+DWORD MagickWork::Capture(MagickCopy copy, const CDuiString& commandText, std::string& output,
+                          DWORD& exitCode) {
+    output.clear();
+    exitCode = win::STILL_ACTIVE;
+    if (!Ready()) return ERROR_PATH_NOT_FOUND;
+    win::Pipe pipe;
+    if (DWORD err = win::CreatePipe(pipe)) return err;
+    win::UniqueFd devNull(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    win::Job job;
+    win::Process tool;
+    if (DWORD err =
+            StartTool(copy, commandText, m_folder, pipe.write.get(), devNull.get(), job, tool))
+        return err;
+    pipe.write.reset();
+    char buf[4096];
+    for (long got; (got = win::ReadPipe(pipe.read.get(), buf, sizeof buf)) > 0;)
+        if (output.size() < kMaxCapturedBytes)
+            output.append(buf,
+                          std::min(static_cast<size_t>(got), kMaxCapturedBytes - output.size()));
+    tool.Wait(INFINITE);
+    exitCode = tool.ExitCode();
+    return ERROR_SUCCESS;
+}
+
+std::vector<CDuiString> MagickWork::Written(bool pagesCount) const {
+    std::vector<CDuiString> files;
+    if (!Ready()) return files;
+    const CDuiString output = m_folder + m_output;
+    if (IsRegularFile(win::ToUtf8(output.str()))) {
+        files.push_back(output);
+        return files;
+    }
+    if (!pagesCount) return files;
+    CDuiString stem, ext;
+    SplitExtension(m_output, stem, ext);
+    for (int page = 0;; ++page) {
+        CDuiString name = m_folder + stem + L"-" + CDuiString(std::to_wstring(page)) +
+                          (ext.IsEmpty() ? CDuiString() : L"." + ext);
+        if (!IsRegularFile(win::ToUtf8(name.str()))) break;
+        files.push_back(name);
+    }
+    return files;
 }
 
 namespace MagickCommand {

@@ -3,6 +3,9 @@
 // and the wait that the route allows.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "duilib/UIlib.h"
 #include "win/wintypes.h"
 
@@ -14,11 +17,54 @@ enum class MagickCopy { Tools, Tools2 };
 // "magick".
 CDuiString MagickToolPath(MagickCopy copy);
 
-// Starts the copy with the command text (hidden, nothing inherited), waits
-// up to waitMs (INFINITE for no limit), then ends it with exit code 3 if it
-// still runs. 0, or the system's error code when it failed to start. Only
-// the files it leaves tell whether it worked.
-DWORD RunMagick(MagickCopy copy, const CDuiString& commandText, DWORD waitMs);
+// One run of the tool in a work folder of its own, where it sees only
+// neutral names: "in" with the source's extension (a link to the source)
+// and the output name that the route gives. ImageMagick reads "[...]", "*",
+// "?", "{...}", "%d", "%[...]" and a "format:" prefix in a name as
+// instructions, so no name of the user's ever reaches it. The folder is the
+// tool's current folder and also takes its own temporary files
+// (MAGICK_TMPDIR); it is removed with everything in it, also when the tool
+// was killed.
+class MagickWork {
+public:
+    // A source that is not a regular file (a pipe, a device, a folder) is
+    // refused: the tool could wait on it for ever.
+    MagickWork(const CDuiString& src, const CDuiString& outputName);
+    MagickWork(const MagickWork&) = delete;
+    MagickWork& operator=(const MagickWork&) = delete;
+    ~MagickWork();
+
+    // False when the source was refused or no folder could be made.
+    bool Ready() const { return !m_folder.IsEmpty(); }
+    // The names the command text gives the tool, relative to the folder.
+    const CDuiString& Source() const { return m_source; }
+    const CDuiString& Output() const { return m_output; }
+
+    // Starts the copy with the command text (hidden, nothing inherited; it
+    // dies with the thread that started it), waits up to waitMs (INFINITE
+    // for no limit), then ends it with exit code 3 if it still runs. 0, or
+    // the system's error code when it failed to start.
+    DWORD Run(MagickCopy copy, const CDuiString& commandText, DWORD waitMs);
+    // Runs the copy to its end and keeps its standard output (what it says
+    // on its error stream is dropped): 0 and the exit code, or the system's
+    // error code when it failed to start.
+    DWORD Capture(MagickCopy copy, const CDuiString& commandText, std::string& output,
+                  DWORD& exitCode);
+
+    // Full paths of what the tool wrote: the output; or, with pagesCount,
+    // when the output is missing, its page files in order ("<stem>-0.<ext>",
+    // "<stem>-1.<ext>", ..., as ImageMagick names the images of a
+    // multi-image source). Empty when there is none.
+    std::vector<CDuiString> Written(bool pagesCount) const;
+
+private:
+    CDuiString m_folder;  // ending in "/"; empty when not ready
+    CDuiString m_source;
+    CDuiString m_output;
+};
+
+// "out" and the target's extension, when that is plain letters and digits.
+CDuiString NeutralOutputName(const CDuiString& dst);
 
 // The command texts. Each begins with a blank, so the tool sees an empty
 // program name and the subcommand as its first argument; every path is in

@@ -28,10 +28,10 @@ void MakeZip(const std::string& path,
     ASSERT_EQ(zip_close(z), 0);
 }
 
-// The work folders that LIVP conversions left in the private temporary folder.
+// The work folders that LIVP conversions left in the process's work folder.
 size_t LeftoverWorkFolders() {
     size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(win::ToUtf8(win::PrivateTempDir())))
+    for (const auto& e : std::filesystem::directory_iterator(win::ToUtf8(win::ProcessTempDir())))
         if (e.path().filename().string().rfind("livp-", 0) == 0) ++n;
     return n;
 }
@@ -49,7 +49,33 @@ TEST(ConvertLivp, ConvertsThePackagesPictureAndCleansUp) {
     EXPECT_EQ(Identify(dst, "%m %wx%h"), "JPEG 24x16");
     EXPECT_EQ(LeftoverWorkFolders(), before);
     struct stat st {};
-    EXPECT_NE(stat(win::ToUtf8(win::PrivateTempDir() + L"escaped.heic").c_str(), &st), 0);
+    EXPECT_NE(stat(win::ToUtf8(win::ProcessTempDir() + L"escaped.heic").c_str(), &st), 0);
+}
+
+// Entry names of the longest legal length, and names that ImageMagick
+// would read as patterns, convert like any other.
+TEST(ConvertLivp, EntriesWithLongOrPatternNamesConvert) {
+    ScratchDir dir;
+    ASSERT_TRUE(RunConvert({"-size", "24x16", "xc:orange", dir.file("made.heic")}));
+    const std::string heic = ReadFile(dir.file("made.heic"));
+    const std::string longName = "IMG_" + std::string(241, 'a') + ".heic";
+    ASSERT_EQ(longName.size(), 250u);
+    const std::pair<std::string, std::string> cases[] = {
+        {longName, "long.jpg"},
+        {"IMG_0001[1].heic", "live[1].jpg"},
+        {"IMG_%d.heic", "live%d.png"},
+    };
+    ImageProc proc;
+    for (const auto& [entry, output] : cases) {
+        SCOPED_TRACE(entry.substr(0, 20));
+        MakeZip(dir.file("live.livp"), {{entry, heic}});
+        ASSERT_TRUE(WriteFile(dir.file("live1.jpg"), "decoy"));
+        ASSERT_TRUE(WriteFile(dir.file("live0.png"), "decoy"));
+        EXPECT_EQ(proc.ConvertImage(W(dir.file("live.livp")), W(dir.file(output))), 0);
+        EXPECT_EQ(Identify(dir.file(output), "%wx%h"), "24x16");
+        EXPECT_EQ(ReadFile(dir.file("live1.jpg")), "decoy");
+        EXPECT_EQ(ReadFile(dir.file("live0.png")), "decoy");
+    }
 }
 
 TEST(ConvertLivp, APackageWithoutPicturesFails) {

@@ -43,9 +43,13 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
 
 class MagickRoutes : public ::testing::Test {
 protected:
+    // convert reads its own output name as a pattern too: the picture is
+    // made under a plain name and renamed.
     std::string Make(const std::string& name, std::vector<std::string> args) {
-        args.push_back(dir.file(name));
+        std::string made = dir.file("made" + name.substr(name.rfind('.')));
+        args.push_back(made);
         EXPECT_TRUE(RunConvert(args)) << name;
+        EXPECT_EQ(std::rename(made.c_str(), dir.file(name).c_str()), 0) << name;
         return dir.file(name);
     }
     ScratchDir dir;
@@ -122,14 +126,60 @@ TEST_F(MagickRoutes, GifTargetGoesThroughAPrivateFileAndReplacesTheOutput) {
     EXPECT_FALSE(Exists(dir.file("no.gif")));
 }
 
-TEST_F(MagickRoutes, IdentifyReadsTheSizeEvenWhenThePathHoldsAnX) {
-    std::string png = Make("box 7x9.png", {"-size", "40x30", "xc:red"});
+// The size comes from the tool's answer alone: its error text for a missing
+// file names the folder, whose "2024x08" is no size.
+TEST_F(MagickRoutes, IdentifyReadsOnlyTheToolsAnswer) {
+    ASSERT_EQ(mkdir(dir.file("trip 2024x08").c_str(), 0755), 0);
+    std::string png = Make("trip 2024x08/box 7x9.png", {"-size", "40x30", "xc:red"});
     MediaSize size = proc.IdentifyImageSize(W(png));
     EXPECT_EQ(size.width, 40);
     EXPECT_EQ(size.height, 30);
-    MediaSize none = proc.IdentifyImageSize(W(dir.file("missing.png")));
-    EXPECT_EQ(none.width, 0);
-    EXPECT_EQ(none.height, 0);
+    ASSERT_TRUE(WriteFile(dir.file("trip 2024x08/text 3x4.png"), "3x4 is no picture"));
+    for (const char* name : {"missing.png", "text 3x4.png"}) {
+        MediaSize none = proc.IdentifyImageSize(W(dir.file(std::string("trip 2024x08/") + name)));
+        EXPECT_EQ(none.width, 0) << name;
+        EXPECT_EQ(none.height, 0) << name;
+    }
+}
+
+// ImageMagick reads "[...]", "*", "?", "{...}", "%d" and "%[...]" in names as
+// instructions: an output name could pick other files to overwrite. Every
+// name reaches the tool literally, and a file that merely matches it (the
+// decoy) is never touched.
+TEST_F(MagickRoutes, NamesAreTakenLiterallyAndOtherFilesAreLeftAlone) {
+    const struct {
+        std::string src, dst, decoy;
+    } cases[] = {
+        {"p1.png", "o[1].jpg", "o1.jpg"},               // PNG flattened
+        {"p2.bmp", "o?.jpg", "oA.jpg"},                 // JPEG target
+        {"p3.png", "o*.gif", "o1.gif"},                 // PNG to GIF
+        {"p4.bmp", "g[12].gif", "g1.gif"},              // GIF target
+        {"p5.png", "photo%d.jpg", "photo0.jpg"},        // scene number
+        {"photo%d.heic", "photo%d.png", "photo0.png"},  // HEIC
+        {"p7.tif", "o%[fx:1+1].png", "o2.png"},         // TIFF
+        {"p8[1].bmp", "p8[1]%03d.jpg", "p8000.jpg"},
+    };
+    int side = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dst);
+        ++side;
+        const std::string size = std::to_string(side) + "x" + std::to_string(side + 1);
+        std::string src = Make(c.src, {"-size", size, "xc:green"});
+        ASSERT_TRUE(WriteFile(dir.file(c.decoy), "decoy"));
+        EXPECT_EQ(proc.ConvertImage(W(src), W(dir.file(c.dst))), 0);
+        EXPECT_EQ(Identify(dir.file(c.dst), "%wx%h"), size);
+        EXPECT_EQ(ReadFile(dir.file(c.decoy)), "decoy");
+    }
+}
+
+// A name that is not UTF-8 names its own file, not the one whose name
+// reads the same once decoded.
+TEST_F(MagickRoutes, ANameThatIsNotUtf8ConvertsItsOwnFile) {
+    Make("a\xff.heic", {"-size", "20x10", "xc:red"});
+    Make("a\xEF\xBF\xBD.heic", {"-size", "30x30", "xc:blue"});
+    EXPECT_EQ(proc.ConvertImage(W(dir.file("a\xff.heic")), W(dir.file("a\xff.jpg"))), 0);
+    EXPECT_EQ(Identify(dir.file("a\xff.jpg"), "%wx%h"), "20x10");
+    EXPECT_FALSE(Exists(dir.file("a\xEF\xBF\xBD.jpg")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // PDF output of the image processor: page sizes, the temporary JPEG, and the
 // routing of ConvertImage.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@
 #include "pdftools.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/pdfproc.h"
+#include "support/magickcli.h"
 #include "support/scratchdir.h"
+#include "win/handles.h"
 #include "win/text.h"
 
 namespace {
@@ -28,6 +31,31 @@ std::set<std::string> Listing(const std::string& folder) {
         names.insert(e.path().filename().string());
     return names;
 }
+
+// The names that appear in a folder while it is watched, whether they stay
+// or not.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(m_fd.get(), folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    std::set<std::string> Appeared() {
+        std::set<std::string> names;
+        alignas(inotify_event) char buf[64 << 10];
+        ssize_t n;
+        while ((n = read(m_fd.get(), buf, sizeof buf)) > 0) {
+            for (char* p = buf; p < buf + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(p);
+                if (event->len) names.insert(event->name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    win::UniqueFd m_fd;
+};
 
 class ConvertToPdfTest : public ::testing::Test {
 protected:
@@ -86,6 +114,47 @@ TEST_F(ConvertToPdfTest, GreyPictureShowsAsItIs) {
     ASSERT_EQ(proc.ConvertImage(W(src), W(pdf)), 0);
     // Red and blue in grey.
     EXPECT_TRUE(ShowsHalvesPage(pdf, 612, 306, 0x363636, 0x121212));
+}
+
+// ImageMagick may not write PDF on this system (its policy forbids it): the
+// routes that hand a PDF target to the tool finish through the program's
+// own writer, and the page shows the picture.
+TEST_F(ConvertToPdfTest, ToolRoutesWriteAPdfThatShowsThePicture) {
+    std::string jpeg = MakeJpeg("halves.jpg", 200, 100);
+    // A PSD holds its composite picture and its layer: the images of a
+    // multi-image source become page files, as for a JPEG target.
+    const std::pair<const char*, const char*> cases[] = {
+        {"png", "from png.pdf"},
+        {"tif", "from tif.pdf"},
+        {"heic", "from heic.pdf"},
+        {"psd", "from psd-0.pdf"},
+    };
+    for (const auto& [ext, shown] : cases) {
+        std::string src = dir.file(std::string("halves.") + ext);
+        ASSERT_TRUE(RunConvert({jpeg, src})) << ext;
+        std::string pdf = dir.file(std::string("from ") + ext + ".pdf");
+        EXPECT_EQ(proc.ConvertImage(W(src), W(pdf)), 0) << ext;
+        EXPECT_TRUE(ShowsHalvesPage(dir.file(shown), 612, 306)) << ext;
+    }
+    std::string pages = dir.file("pages.tif");
+    ASSERT_TRUE(RunConvert({jpeg, jpeg, pages}));
+    EXPECT_EQ(proc.ConvertImage(W(pages), W(dir.file("pages.pdf"))), 0);
+    EXPECT_TRUE(ShowsHalvesPage(dir.file("pages-0.pdf"), 612, 306));
+    EXPECT_TRUE(ShowsHalvesPage(dir.file("pages-1.pdf"), 612, 306));
+}
+
+// A kill in the middle leaves nothing in the user's folders: the JPEG
+// rendition never lies beside the source, and the PDF appears only under its
+// own name, when whole.
+TEST_F(ConvertToPdfTest, NothingButThePdfAppearsInTheUsersFolders) {
+    ASSERT_EQ(mkdir(dir.file("in").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("out").c_str(), 0755), 0);
+    std::string src = dir.file("in/a.jpg");
+    ASSERT_TRUE(MakeHalvesJpeg(src, 40, 30));
+    FolderWatch in(dir.file("in")), out(dir.file("out"));
+    ASSERT_EQ(proc.ConvertImage(W(src), W(dir.file("out/a.pdf"))), 0);
+    EXPECT_EQ(in.Appeared(), std::set<std::string>{});
+    EXPECT_EQ(out.Appeared(), std::set<std::string>{"a.pdf"});
 }
 
 TEST_F(ConvertToPdfTest, UsersFileWithTheTemporaryNameIsKept) {

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/errors.h"
+#include "win/tempdir.h"
 #include "win/text.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +49,10 @@ public:
         start.commandLine = win::FromUtf8("probe " + route + " ") +
                             win::QuoteArgument(win::FromUtf8(src)) + L" " +
                             win::QuoteArgument(win::FromUtf8(dst));
+        // The last line: the PDF writer prints its own lines before it.
         std::string out = RunAndCapture(start);
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        out = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
         return out.empty() ? -9999 : std::stoi(out);
     }
     ScratchDir dir;
@@ -63,75 +70,226 @@ TEST(MagickTools, AMissingCopyFailsWithThePathCodeWhileTheOtherWorks) {
     EXPECT_EQ(Identify(app.dir.file("b.jpg"), "%m"), "JPEG");
 }
 
-TEST(MagickTools, EachRouteStartsItsOwnCopyWithItsCommand) {
+// A stand-in that notes its folder, arguments, current folder and
+// MAGICK_TMPDIR, and writes a real picture as its output (its last
+// argument), so that the route has something whole to put in place.
+const char* kRecordingTool =
+    "here=${0%/*}\nprintf '%s|' \"${here##*/}\" \"$@\" > \"$here/../call\"\n"
+    "printf '%s\\n%s\\n' \"$PWD\" \"$MAGICK_TMPDIR\" > \"$here/../where\"\n"
+    "for last; do :; done\ncp \"$here/../picture.png\" \"$last\"\n";
+
+class StandInTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* copy : {"tools", "tools2"}) app.StandIn(copy, kRecordingTool);
+        ASSERT_TRUE(RunConvert({"-size", "6x4", "xc:red", app.dir.file("picture.png")}));
+    }
+    // A source of the given name; the stand-in never reads it.
+    std::string Source(const std::string& name) {
+        EXPECT_TRUE(WriteFile(app.dir.file(name), "source")) << name;
+        return app.dir.file(name);
+    }
     ProgramFolder app;
-    // Each stand-in notes its folder and arguments, and writes the output.
-    for (const char* copy : {"tools", "tools2"})
-        app.StandIn(copy,
-                    "here=${0%/*}\nprintf '%s|' \"${here##*/}\" \"$@\" > \"$here/../call\"\n"
-                    "for last; do :; done\n: > \"$last\"\n");
-    std::string png = app.dir.file("p.png");
-    ASSERT_TRUE(RunConvert({"-size", "6x4", "xc:red", png}));
+};
+
+TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
     const std::string d = app.dir.file("");
+    const std::string png = app.dir.file("picture.png");
     const struct {
         std::string src, dst, call;
     } cases[] = {
-        {d + "a.raf", d + "a.jpg", "tools|convert|" + d + "a.raf|" + d + "a.jpg|"},
-        {d + "a.cr2", d + "a.png", "tools|convert|" + d + "a.cr2|-normalize|" + d + "a.png|"},
-        {png, d + "p.gif",
-         "tools|convert|" + png + "|-thumbnail|6x4|-colorspace|RGB|" + d + "p.gif|"},
-        {png, d + "p.bmp",
-         "tools2|convert|" + png + "|-background|white|-flatten|-alpha|off|" + d + "p.bmp|"},
-        {d + "a.psd", d + "a.png", "tools2|convert|" + d + "a.psd|" + d + "a.png|"},
-        {d + "a.bmp", d + "b.jpeg", "tools2|convert|-quality|100%|" + d + "a.bmp|" + d + "b.jpeg|"},
+        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|out.jpg|"},
+        {Source("a.cr2"), d + "a.png", "tools|convert|in.cr2|-normalize|out.png|"},
+        {png, d + "p.gif", "tools|convert|in.png|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
+        {png, d + "p.bmp", "tools2|convert|in.png|-background|white|-flatten|-alpha|off|out.bmp|"},
+        {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|out.png|"},
+        {Source("a.bmp"), d + "b.jpeg", "tools2|convert|-quality|100%|in.bmp|out.jpeg|"},
+        // The GIF target's own work name.
+        {Source("c.bmp"), d + "c.gif", "tools|convert|in.bmp|abtmp.gif|"},
     };
+    const std::string work = win::ToUtf8(win::PrivateTempDir()) + "run-";
     for (const auto& c : cases) {
-        EXPECT_EQ(app.Run("any", c.src, c.dst), 0) << c.src;
+        ASSERT_EQ(app.Run("any", c.src, c.dst), 0) << c.src;
         EXPECT_EQ(ReadFile(app.dir.file("call")), c.call);
+        EXPECT_EQ(Identify(c.dst, "%m %wx%h"), "PNG 6x4") << c.dst;
+        // The tool ran in a work folder of the probe's, which is gone now,
+        // and kept its own temporary files there.
+        std::istringstream where(ReadFile(app.dir.file("where")));
+        std::string cwd, tmp;
+        std::getline(where, cwd);
+        std::getline(where, tmp);
+        EXPECT_EQ(cwd.rfind(work, 0), 0u) << cwd;
+        EXPECT_NE(cwd.find("/magick-"), std::string::npos) << cwd;
+        EXPECT_EQ(tmp + (tmp.ends_with('/') ? "" : "/"), cwd + "/");
+        EXPECT_FALSE(fs::exists(cwd)) << cwd;
     }
-    // The GIF target: the tool writes a private file, which becomes dst.
-    EXPECT_EQ(app.Run("any", d + "a.bmp", d + "a.gif"), 0);
-    std::string call = ReadFile(app.dir.file("call"));
-    EXPECT_EQ(call.rfind("tools|convert|" + d + "a.bmp|", 0), 0u) << call;
-    EXPECT_NE(call.find("/abtmp.gif|"), std::string::npos) << call;
-    EXPECT_TRUE(fs::exists(d + "a.gif"));
 }
 
-TEST(MagickTools, EveryNameReachesTheToolAsOneArgument) {
+// Empty, cut short, or no picture at all: a tool that exits 0 without a
+// whole output fails its route, and dst stays as it was.
+TEST_F(StandInTools, AnOutputThatIsNoWholePictureFailsTheRoute) {
+    ASSERT_TRUE(RunConvert({"-size", "64x48", "plasma:", app.dir.file("whole.jpg")}));
+    std::string whole = ReadFile(app.dir.file("whole.jpg"));
+    const std::pair<const char*, std::string> outputs[] = {
+        {"empty", ""},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"text", "convert: no images defined"},
+        {"icon without images", std::string("\0\0\1\0\0\0", 6)},
+    };
+    const std::string d = app.dir.file("");
+    const struct {
+        std::string src, dst;
+        int failed;
+    } routes[] = {
+        {Source("a.heic"), d + "a.jpg", 1},
+        {Source("a.tif"), d + "b.png", 1},
+        {Source("a.bmp"), d + "c.jpg", -1},
+        {Source("b.bmp"), d + "d.gif", -1},
+        {app.dir.file("picture.png"), d + "e.bmp", 1},
+    };
+    for (const auto& [what, bytes] : outputs) {
+        ASSERT_TRUE(WriteFile(app.dir.file("picture.png"), bytes));
+        for (const auto& r : routes) {
+            ASSERT_TRUE(WriteFile(r.dst, "earlier"));
+            EXPECT_EQ(app.Run("any", r.src, r.dst), r.failed) << what << " " << r.dst;
+            EXPECT_EQ(ReadFile(r.dst), "earlier") << what << " " << r.dst;
+        }
+    }
+}
+
+// A link planted at the output name is replaced by the output; the file it
+// points to is never written.
+TEST_F(StandInTools, LinksAtOutputNamesAreReplacedNotWrittenThrough) {
+    ASSERT_TRUE(WriteFile(app.dir.file("victim"), "precious"));
+    const std::string d = app.dir.file("");
+    const std::pair<std::string, std::string> cases[] = {
+        {Source("a.heic"), d + "a.jpg"}, {Source("a.cr2"), d + "b.png"},
+        {Source("a.tif"), d + "c.png"},  {Source("a.bmp"), d + "d.jpg"},
+        {Source("b.bmp"), d + "e.gif"},  {app.dir.file("picture.png"), d + "f.bmp"},
+        {Source("c.heic"), d + "g.pdf"},
+    };
+    for (const auto& [src, dst] : cases) {
+        ASSERT_EQ(symlink(app.dir.file("victim").c_str(), dst.c_str()), 0);
+        EXPECT_EQ(app.Run("any", src, dst), 0) << dst;
+        struct stat st {};
+        ASSERT_EQ(lstat(dst.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << dst;
+        EXPECT_EQ(ReadFile(app.dir.file("victim")), "precious") << dst;
+    }
+}
+
+// A pipe would hold the tool (and the routes without a limit) for ever.
+TEST_F(StandInTools, SourcesThatAreNoRegularFilesAreRefusedBeforeAToolStarts) {
+    const std::string d = app.dir.file("");
+    ASSERT_EQ(mkfifo(app.dir.file("x.tif").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(app.dir.file("y.bmp").c_str(), 0600), 0);
+    fs::create_directory(app.dir.file("z.heic"));
+    const struct {
+        std::string src, dst;
+        int failed;
+    } cases[] = {
+        {d + "x.tif", d + "x.jpg", 1},
+        {d + "y.bmp", d + "y.jpg", -1},
+        {d + "z.heic", d + "z.jpg", 1},
+        {"/dev/zero", d + "zero.gif", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app.Run("any", c.src, c.dst), c.failed) << c.src;
+        EXPECT_FALSE(fs::exists(c.dst)) << c.src;
+    }
+    EXPECT_FALSE(fs::exists(app.dir.file("call")));
+}
+
+bool Gone(pid_t pid) {
+    for (int i = 0; i < 250; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find(") Z") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The program killed in the middle of a LIVP package: its tool dies with it,
+// and the next start removes the work folders it left.
+TEST(MagickTools, AKilledProgramLeavesNoToolAndNoWorkFolderBehind) {
     ProgramFolder app;
-    app.StandIn("tools",
-                "here=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$here/args\"\n: > \"$3\"\n");
-    const char* names[] = {"a b.heic", "say \"hi\".heic", "back\\slash\\\".heic", "照片 ü.heic",
-                           "$(touch pwned);'.heic"};
+    app.StandIn(
+        "tools",
+        "here=${0%/*}\npwd > \"$here/../cwd.tmp\"\nmv \"$here/../cwd.tmp\" \"$here/../cwd\"\n"
+        "echo $$ > \"$here/../pid.tmp\"\nmv \"$here/../pid.tmp\" \"$here/../pid\"\n"
+        "exec sleep 60\n");
+    ASSERT_TRUE(RunConvert({"-size", "6x4", "xc:red", app.dir.file("IMG_1.heic")}));
+    ASSERT_TRUE(RunToolSucceeds(
+        "zip", {"-j", "-q", app.dir.file("photo.livp"), app.dir.file("IMG_1.heic")}));
+    win::ProcessStart start;
+    start.application = app.dir.wfile("probe");
+    start.commandLine =
+        L"probe any " + app.dir.wfile("photo.livp") + L" " + app.dir.wfile("photo.jpg");
+    win::Process probe;
+    ASSERT_EQ(win::CreateProcess(start, probe), 0u);
+    for (int i = 0; i < 500 && !fs::exists(app.dir.file("pid")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(app.dir.file("pid")));
+    const pid_t tool = std::stoi(ReadFile(app.dir.file("pid")));
+    std::string cwd = ReadFile(app.dir.file("cwd"));
+    ASSERT_FALSE(cwd.empty());
+    cwd.pop_back();
+    const fs::path runFolder = fs::path(cwd).parent_path();
+    ASSERT_EQ(runFolder.filename().string().rfind("run-", 0), 0u) << runFolder;
+    ASSERT_TRUE(fs::exists(runFolder));
+
+    kill(probe.Id(), SIGKILL);
+    probe.Wait(INFINITE);
+    EXPECT_TRUE(Gone(tool));
+    win::RemoveStaleTempDirs();
+    EXPECT_FALSE(fs::exists(runFolder));
+}
+
+TEST_F(StandInTools, NamesNeverReachTheToolAndTheOutputLandsAtTheExactName) {
+    const char* names[] = {"a b.heic",
+                           "say \"hi\".heic",
+                           "back\\slash\\\".heic",
+                           "照片 ü.heic",
+                           "$(touch pwned);'.heic",
+                           "a[1]*?{b,c}.heic",
+                           "photo%d.heic",
+                           "%[fx:1+1].heic",
+                           "png:x.heic",
+                           "@list.heic",
+                           "a\xff.heic"};
     for (const char* name : names) {
-        std::string src = app.dir.file(name);
-        std::string dst = src + " out.jpg";
+        std::string src = Source(name);
+        std::string dst = src + " [1]%d.png";
         EXPECT_EQ(app.Run("any", src, dst), 0) << name;
-        EXPECT_EQ(ReadFile(app.dir.file("tools/args")), "convert\n" + src + "\n" + dst + "\n")
-            << name;
+        EXPECT_EQ(ReadFile(app.dir.file("call")), "tools|convert|in.heic|out.png|") << name;
+        EXPECT_EQ(ReadFile(dst), ReadFile(app.dir.file("picture.png"))) << name;
     }
     EXPECT_FALSE(fs::exists(app.dir.file("pwned")));
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-// The one slow case: the route's own 20-second limit.
+// The one slow case: the route's own 20-second limit. The killed tool takes
+// what it started with it, and its half-written output and its temporary
+// files go with the work folder.
 TEST(MagickTools, AToolStillRunningAfterTwentySecondsIsKilledWithWhatItStarted) {
     ProgramFolder app;
-    app.StandIn("tools", "sleep 120 &\necho $! > \"$(dirname \"$0\")/child\"\nwait\n");
+    app.StandIn("tools",
+                "here=${0%/*}\nfor last; do :; done\nprintf 'GIF89a' > \"$last\"\n"
+                ": > \"$MAGICK_TMPDIR/magick-cache\"\necho \"$MAGICK_TMPDIR\" > \"$here/tmpdir\"\n"
+                "sleep 120 &\necho $! > \"$here/child\"\nwait\n");
+    ASSERT_TRUE(WriteFile(app.dir.file("slow.raf"), "raw"));
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(app.Run("rafheic", app.dir.file("slow.raf"), app.dir.file("slow.jpg")), 1);
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, std::chrono::seconds(20));
     EXPECT_LT(took, std::chrono::seconds(60));
-    pid_t child = std::stoi(ReadFile(app.dir.file("tools/child")));
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-        std::string line;
-        gone = !std::getline(stat, line) || line.find(") Z") != std::string::npos;
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_FALSE(fs::exists(app.dir.file("slow.jpg")));
+    std::string tmpdir = ReadFile(app.dir.file("tools/tmpdir"));
+    ASSERT_FALSE(tmpdir.empty());
+    tmpdir.pop_back();
+    EXPECT_FALSE(fs::exists(tmpdir + "/magick-cache")) << tmpdir;
+    EXPECT_TRUE(Gone(std::stoi(ReadFile(app.dir.file("tools/child")))));
 }
 
 }  // namespace
