@@ -1,2 +1,8 @@
 // Program entry. The windows are not built yet: the program starts and ends.
-int main() { return 0; }
+#include "win/tempdir.h"
+
+int main() {
+    // What a killed earlier run left in its work folder goes first.
+    win::RemoveStaleTempDirs();
+    return 0;
+}
