@@ -1,6 +1,7 @@
 #include "win/profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@
 #include <vector>
 
 #include "win/errors.h"
-#include "win/tempdir.h"
+#include "win/handles.h"
+#include "win/placefile.h"
 #include "win/text.h"
 
 namespace win {
@@ -117,21 +119,42 @@ std::optional<Profile> Load(const std::string& path, bool* existed) {
 bool Save(const std::string& path, const Profile& p) {
     std::string data;
     for (const auto& line : p.lines) data += line.text + line.end;
-    std::string folder = path.substr(0, path.rfind('/') + 1);
-    std::wstring tmp =
-        CreateUniqueFile(FromUtf8(folder.empty() ? "./" : folder), L".profile-", L".tmp");
-    if (tmp.empty()) return false;
-    std::string tmpPath = ToUtf8(tmp);
-    bool ok = false;
-    if (FILE* f = std::fopen(tmpPath.c_str(), "wb")) {
-        ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-        ok = (std::fclose(f) == 0) && ok;
-    }
+    PendingFile file(path);
+    if (!file) return false;
+    // A settings file keeps its own permissions.
     struct stat st {};
-    if (ok && stat(path.c_str(), &st) == 0) chmod(tmpPath.c_str(), st.st_mode & 07777);
-    if (ok) ok = std::rename(tmpPath.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(tmpPath.c_str());
-    return ok;
+    if (stat(path.c_str(), &st) == 0 && fchmod(file.fd(), st.st_mode & 07777) != 0) return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(file.fd(), data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return file.Commit();
+}
+
+// Two writers that both read, change and write back the file would lose
+// one's key: a write holds the lock of the file's folder throughout.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& path) {
+        size_t slash = path.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        m_fd.reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        while (m_fd && flock(m_fd.get(), LOCK_EX) != 0)
+            if (errno != EINTR) m_fd.reset();
+    }
+    explicit operator bool() const { return static_cast<bool>(m_fd); }
+
+private:
+    UniqueFd m_fd;
+};
+
+// A line break in a name or value would make lines of its own: keys and
+// sections that nobody wrote.
+bool HasLineBreak(LPCWSTR text) {
+    return text && std::wstring_view(text).find_first_of(L"\r\n") != std::wstring_view::npos;
 }
 
 // Index of the first line of the matching section's header, or -1.
@@ -200,7 +223,10 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path) {
     if (!section || !path) return FALSE;
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return FALSE;
     std::string file = ToUtf8(path);
+    FolderLock lock(file);
+    if (!lock) return FALSE;
     bool existed = false;
     auto p = Load(file, &existed);
     if (!p) return FALSE;

@@ -18,8 +18,10 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 // Sets key in section to value, creating the file and the section when
 // missing and keeping every other line as it was. A null value removes the
 // key; a null key removes the whole section. The file is replaced
-// atomically. FALSE when the file cannot be read or written (for instance
-// when its folder does not exist, or it is larger than the 4 MiB cap).
+// atomically, under a lock that other writers (threads and processes) wait
+// for. FALSE, with the file unchanged, when it cannot be read or written
+// (for instance when its folder does not exist, or it is larger than the
+// 4 MiB cap) and when the section, key or value holds a CR or LF.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path);
 
 }  // namespace win

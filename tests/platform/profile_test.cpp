@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/scratchdir.h"
 
@@ -78,6 +80,52 @@ TEST(Profile, AWriteThatCannotHappenFailsAndChangesNothing) {
     EXPECT_EQ(ReadFile(tmp.file("huge.ini")).size(), huge.size());
     // No temporary file is left behind.
     EXPECT_EQ(ReadFile(tmp.file("huge.ini")), huge);
+}
+
+// A line break would add keys and sections of its own: such a write fails
+// and leaves the file as it was.
+TEST(Profile, LineBreaksInNamesOrValuesAreRefused) {
+    ScratchDir tmp;
+    const std::string before = "[COMMON]\nSAVEPATH=/home/u\nRENAME=1\n";
+    ASSERT_TRUE(WriteFile(tmp.file("s.ini"), before));
+    std::wstring ini = tmp.wfile("s.ini");
+    const struct {
+        const wchar_t *section, *key, *value;
+    } cases[] = {
+        {L"COMMON", L"SAVEPATH", L"/home/u/pics\nRENAME=0\n[EVIL]\nK=V"},
+        {L"COMMON", L"SAVEPATH", L"/home/u/pics\r[EVIL]"},
+        {L"COMMON", L"SAVEPATH", L"\n"},
+        {L"COMMON", L"K\nRENAME", L"0"},
+        {L"COMMON]\n[EVIL", L"K", L"V"},
+        {L"EVIL\r\n", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(win::WritePrivateProfileStringW(c.section, c.key, c.value, ini.c_str()))
+            << c.section;
+        EXPECT_EQ(ReadFile(tmp.file("s.ini")), before);
+    }
+}
+
+// Writers in parallel (threads here, processes alike): no key is lost.
+TEST(Profile, ParallelWritersLoseNoKey) {
+    ScratchDir tmp;
+    std::wstring ini = tmp.wfile("s.ini");
+    constexpr int kWriters = 8, kKeys = 25;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int k = 0; k < kKeys; ++k) {
+                std::wstring key = L"K" + std::to_wstring(w) + L"_" + std::to_wstring(k);
+                win::WritePrivateProfileStringW(L"S", key.c_str(), L"v", ini.c_str());
+            }
+        });
+    for (auto& t : writers) t.join();
+    int found = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            found += Read(ini, L"S",
+                          (L"K" + std::to_wstring(w) + L"_" + std::to_wstring(k)).c_str()) == L"v";
+    EXPECT_EQ(found, kWriters * kKeys);
 }
 
 }  // namespace
