@@ -1,50 +1,64 @@
 #include "common/urldownloader.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
-#include "win/handles.h"
+#include "win/placefile.h"
 #include "win/text.h"
 
 namespace {
 
 constexpr const char* kAgent = "DaveDA/1.0";
 constexpr long kMaxRedirects = 10;
-constexpr long kConnectTimeoutSeconds = 30;
-// A transfer slower than this for that long counts as broken off.
-constexpr long kLowSpeedBytes = 1;
-constexpr long kLowSpeedSeconds = 60;
-constexpr curl_off_t kMaxBodyBytes = 2ll << 30;
 
 struct CurlCleanup {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
-// The file is opened with the first byte of the body, so that a URL that
-// cannot be opened leaves an existing file alone.
+// The body's file, made with the first byte of the body, so that a URL that
+// cannot be opened makes nothing.
 struct Target {
     std::string path;
-    win::UniqueFile file;
-    bool opened = false;
+    long long maxBytes = 0;
+    std::optional<win::PendingFile> file;
+    long long received = 0;
+    bool notCreated = false;
 
-    void Open() {
-        if (opened) return;
-        opened = true;
-        file.reset(std::fopen(path.c_str(), "wb"));
+    bool Open() {
+        if (!file) {
+            file.emplace(path);
+            notCreated = !*file;
+        }
+        return !notCreated;
     }
 };
 
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A short count stops the transfer: no file, a body beyond the limit
+// (however it comes), or a failed write.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* target = static_cast<Target*>(user);
-    target->Open();
-    // Without a file nothing more is read.
-    if (!target->file) return 0;
-    std::fwrite(data, size, count, target->file.get());
-    return size * count;
+    const size_t length = size * count;
+    if (!target->Open()) return 0;
+    if (static_cast<long long>(length) > target->maxBytes - target->received) return 0;
+    target->received += static_cast<long long>(length);
+    return WriteAll(target->file->fd(), data, length) ? length : 0;
 }
 
 void InitCurlOnce() {
@@ -55,11 +69,18 @@ void InitCurlOnce() {
 }  // namespace
 
 int UrlDownloader::Download(const CDuiString& url, const CDuiString& path) {
+    return Download(url, path, DownloadLimits{});
+}
+
+int UrlDownloader::Download(const CDuiString& url, const CDuiString& path,
+                            const DownloadLimits& limits) {
     InitCurlOnce();
     std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
     if (!curl) return -1;
     std::string narrowUrl = win::ToUtf8(url.str());
-    Target target{win::ToUtf8(path.str()), nullptr, false};
+    Target target;
+    target.path = win::ToUtf8(path.str());
+    target.maxBytes = limits.maxBytes;
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, narrowUrl.c_str());
     curl_easy_setopt(c, CURLOPT_USERAGENT, kAgent);
@@ -67,10 +88,10 @@ int UrlDownloader::Download(const CDuiString& url, const CDuiString& path) {
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, kMaxBodyBytes);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits.minBytesPerSecond);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &target);
@@ -78,10 +99,14 @@ int UrlDownloader::Download(const CDuiString& url, const CDuiString& path) {
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    // No answer, or only a redirect whose target could not be reached: the
-    // URL did not open, and an existing file stays as it was.
-    if (status == 0 || (status / 100 == 3 && result != CURLE_OK)) return -1;
-    // The server answered: an empty body still leaves an empty file.
-    target.Open();
-    return 0;
+    // No answer: the URL did not open.
+    if (status == 0) return -1;
+    // The server answered, but its folder takes no file of ours.
+    if (target.notCreated) return 0;
+    // Cut short, stalled, too large, or a redirect whose target could not be
+    // reached: whatever arrived is dropped and the file stays as it was.
+    if (result != CURLE_OK) return -1;
+    // An empty body still leaves an empty file.
+    if (!target.Open()) return 0;
+    return target.file->Commit() ? 0 : -1;
 }

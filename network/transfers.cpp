@@ -11,8 +11,14 @@ namespace Http {
 namespace {
 
 // A body's size is an unsigned int; a reply that would overflow it ends
-// with a write error instead.
+// with a write error instead (or, when it declares its size, at once).
 constexpr size_t kMaxBodyBytes = std::numeric_limits<unsigned int>::max();
+// A server that never connects, never answers or stalls (moves fewer than
+// kStallBytesPerSecond for kStallSeconds) ends its transfer with libcurl's
+// time-out result instead of holding it for ever.
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStallSeconds = 60;
+constexpr long kStallBytesPerSecond = 1024;
 
 size_t WriteCallback(char* data, size_t size, size_t count, void* userp) {
     auto* body = static_cast<Memory*>(userp);
@@ -112,6 +118,10 @@ void Transfers::SetOptions(CURL* easy, Task& task) {
     // Download URLs come from server replies: no local files or other
     // protocols behind them.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     task.Url().Escape(easy);
     curl_easy_setopt(easy, CURLOPT_URL, task.Url().ToString().c_str());
 }

@@ -29,9 +29,9 @@ int Recorder::Progress(double totalTime, double dlTotal, double dlNow, double ul
     return abort ? kAbort : 0;
 }
 
-std::vector<Finished> Recorder::WaitFor(size_t count, size_t released) {
+std::vector<Finished> Recorder::WaitFor(size_t count, size_t released, std::chrono::seconds limit) {
     std::unique_lock lock(m_lock);
-    m_changed.wait_for(lock, std::chrono::seconds(30),
+    m_changed.wait_for(lock, limit,
                        [&] { return m_finished.size() >= count && m_released >= released; });
     return m_finished;
 }

@@ -57,9 +57,10 @@ public:
     void OnDo(std::function<void(const Http::Task&)> hook) { m_hook = std::move(hook); }
 
     // Waits until `count` tasks have finished and `released` records have
-    // been released (or a generous time has passed), then gives the
-    // finished tasks in order.
-    std::vector<Finished> WaitFor(size_t count, size_t released);
+    // been released (or `limit` has passed), then gives the finished tasks
+    // in order.
+    std::vector<Finished> WaitFor(size_t count, size_t released,
+                                  std::chrono::seconds limit = std::chrono::seconds(30));
     std::vector<ProgressCall> ProgressCalls();
     size_t Released();
 

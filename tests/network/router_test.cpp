@@ -142,6 +142,18 @@ TEST_F(RouterTest, FailedTransfersReachDoOnceWithLibcurlsCode) {
     EXPECT_EQ(tags.size(), std::size(cases));  // each once, and released after it
 }
 
+// The one slow case: a server that takes the request and never answers
+// holds the transfer for a minute, not for ever.
+TEST_F(RouterTest, AServerThatNeverAnswersEndsTheTransferAfterAMinute) {
+    SilentServer silent(false);
+    const auto started = std::chrono::steady_clock::now();
+    Get(URL(silent.Host(), "x", {}), "silent");
+    auto finished = m_recorder.WaitFor(1, 1, std::chrono::seconds(120));
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].code, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(90));
+}
+
 TEST_F(RouterTest, ProgressFollowsTheDownloadAndANonZeroAnswerAbortsIt) {
     Get(At("big"), "abort");
     Get(At("big"), "full");

@@ -4,9 +4,12 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "win/handles.h"
 
@@ -69,3 +72,31 @@ int RefusedPort() {
     }
     return port;
 }
+
+SilentServer::SilentServer(bool full) : m_listen(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) ||
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) ||
+        listen(m_listen, 0))
+        throw std::runtime_error("no silent port on 127.0.0.1");
+    m_port = ntohs(address.sin_port);
+    // A queue of length 0 holds one connection; the kernel drops what comes
+    // after.
+    for (int i = 0; full && i < 3; ++i) {
+        m_fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        connect(m_fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+SilentServer::~SilentServer() {
+    for (int fd : m_fillers) close(fd);
+    close(m_listen);
+}
+
+std::string SilentServer::Url() const { return "http://" + Host() + "x"; }
+
+std::string SilentServer::Host() const { return "127.0.0.1:" + std::to_string(m_port) + "/"; }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class LocalServer {
 public:
@@ -36,3 +37,24 @@ private:
 
 // A port on 127.0.0.1 where nothing listens: bound, read and closed again.
 int RefusedPort();
+
+// A port on 127.0.0.1 that takes connections into its queue and never
+// answers them; with full, its queue is full, so that new connections never
+// complete.
+class SilentServer {
+public:
+    explicit SilentServer(bool full);
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    ~SilentServer();
+
+    // "http://127.0.0.1:<port>/x".
+    std::string Url() const;
+    // "127.0.0.1:<port>/", as LocalServer::Host.
+    std::string Host() const;
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<int> m_fillers;
+};
