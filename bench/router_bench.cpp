@@ -8,17 +8,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "countingaction.h"
 #include "network/router.h"
 #include "network/task.h"
 #include "support/localserver.h"
@@ -66,42 +64,6 @@ double PlainMultiLoop(const std::string& url, int requests) {
     return MillisecondsSince(start);
 }
 
-class CountingAction : public Http::Action {
-public:
-    void Do(const Http::Task& task) override {
-        std::lock_guard lock(m_lock);
-        ++m_done;
-        if (task.CurlCode() == CURLE_OK) ++m_succeeded;
-        m_changed.notify_all();
-    }
-    int Progress(double, double, double, double, double, const Http::Task&) override {
-        std::lock_guard lock(m_lock);
-        if (!m_started) m_started = Clock::now();
-        return 0;
-    }
-
-    // When the first transfer since the last call reported progress.
-    Clock::time_point TakeFirstStart() {
-        std::lock_guard lock(m_lock);
-        return std::exchange(m_started, std::nullopt).value_or(Clock::now());
-    }
-
-    // Waits for `count` more tasks; the number of them that succeeded.
-    int WaitFor(int count) {
-        std::unique_lock lock(m_lock);
-        const int target = m_done + count, before = m_succeeded;
-        m_changed.wait(lock, [&] { return m_done >= target; });
-        return m_succeeded - before;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_done = 0;
-    int m_succeeded = 0;
-    std::optional<Clock::time_point> m_started;
-};
-
 struct RouterRun {
     double total;  // ms from the first request queued to the last Do
     double idle;   // ms of it before the first transfer ran
@@ -110,13 +72,11 @@ struct RouterRun {
 RouterRun ThroughRouter(const Http::URL& url, int requests, CountingAction& action) {
     action.TakeFirstStart();
     const auto start = Clock::now();
-    std::thread waiter([&] {
-        const int succeeded = action.WaitFor(requests);
-        if (succeeded != requests)
-            std::fprintf(stderr, "router: %d of %d succeeded\n", succeeded, requests);
-    });
+    const CountingAction::Mark mark = action.Now();
     for (int i = 0; i < requests; ++i) Http::Router::GetInstance().Get(url, &action, nullptr);
-    waiter.join();
+    const int succeeded = action.WaitFor(mark, requests);
+    if (succeeded != requests)
+        std::fprintf(stderr, "router: %d of %d succeeded\n", succeeded, requests);
     const double total = MillisecondsSince(start);
     const double idle =
         std::chrono::duration<double, std::milli>(action.TakeFirstStart() - start).count();

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "network/action.h"
+#include "network/export.h"
 #include "network/request.h"
 #include "network/response.h"
 
 namespace Http {
 
-class Task : public Request, public Response {
+class NETWORK_API Task : public Request, public Response {
 public:
     // Each takes the next id.
     Task(const URL& url, Action* action, UserRecord* userData);
