@@ -8,12 +8,13 @@ packages=(
   cmake g++ make pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev
   # libraries
-  libcurl4-openssl-dev libjsoncpp-dev libzip-dev libavformat-dev
+  libcurl4-openssl-dev libjsoncpp-dev libssl-dev libdbus-1-dev libzip-dev libavformat-dev
   libjpeg62-turbo-dev libturbojpeg0-dev libstb-dev libpng-dev libgif-dev libimagequant-dev libtiff-dev libopenjp2-7-dev
   libmagick++-6.q16-dev libraw-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
   # tools the program starts, and tools the tests read outputs with
   imagemagick libheif1 libheif-examples libraw-bin dcraw
   qpdf poppler-utils libjpeg-turbo-progs libcpp-httplib-dev python3 zip unzip ffmpeg
+  xdg-utils dbus-daemon
   # benchmarks
   hyperfine libvips-tools time
 )

@@ -56,7 +56,9 @@ bool FindVersionSection(const std::wstring& file, std::string& data) {
     return false;
 }
 
-bool ParseBlock(const std::string& data, VersionResource& out) {
+}  // namespace
+
+bool ParseVersionBlock(const std::string& data, VersionResource& out) {
     VersionBlockHeader header{};
     if (data.size() < sizeof header) return false;
     std::memcpy(&header, data.data(), sizeof header);
@@ -78,17 +80,22 @@ bool ParseBlock(const std::string& data, VersionResource& out) {
     return true;
 }
 
-}  // namespace
-
 const std::wstring* VersionResource::Find(std::wstring_view name) const {
     for (const auto& [key, value] : strings)
         if (key == name) return &value;
     return nullptr;
 }
 
+bool ReadVersionBlock(const std::wstring& file, std::string& block) {
+    std::string data;
+    if (!FindVersionSection(file, data)) return false;
+    block = std::move(data);
+    return true;
+}
+
 bool ReadVersionResource(const std::wstring& file, VersionResource& out) {
     std::string data;
-    return FindVersionSection(file, data) && ParseBlock(data, out);
+    return FindVersionSection(file, data) && ParseVersionBlock(data, out);
 }
 
 bool ReadOwnVersionResource(VersionResource& out) {

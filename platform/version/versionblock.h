@@ -10,6 +10,26 @@
 #include <utility>
 #include <vector>
 
+#include "win/wintypes.h"
+
+// The fixed part of a Windows version resource; only the file version
+// words carry meaning here.
+struct VS_FIXEDFILEINFO {
+    DWORD dwSignature = 0xFEEF04BD;
+    DWORD dwStrucVersion = 0x00010000;
+    DWORD dwFileVersionMS = 0;
+    DWORD dwFileVersionLS = 0;
+    DWORD dwProductVersionMS = 0;
+    DWORD dwProductVersionLS = 0;
+    DWORD dwFileFlagsMask = 0;
+    DWORD dwFileFlags = 0;
+    DWORD dwFileOS = 0;
+    DWORD dwFileType = 0;
+    DWORD dwFileSubtype = 0;
+    DWORD dwFileDateMS = 0;
+    DWORD dwFileDateLS = 0;
+};
+
 namespace win {
 
 inline constexpr char kVersionSectionName[] = ".pictrans_version";
@@ -39,6 +59,12 @@ struct VersionResource {
 // file cannot be read, is no ELF64 file, has no version section or holds a
 // malformed one; out is then unchanged.
 bool ReadVersionResource(const std::wstring& file, VersionResource& out);
+
+// The two steps of ReadVersionResource: the raw block, as
+// GetFileVersionInfoW copies it, and its contents. Each false on failure,
+// leaving its output unchanged.
+bool ReadVersionBlock(const std::wstring& file, std::string& block);
+bool ParseVersionBlock(const std::string& block, VersionResource& out);
 
 // The same for the running executable.
 bool ReadOwnVersionResource(VersionResource& out);
