@@ -1,1 +1,0 @@
-// The Keystone library; its classes arrive with the server API client.
