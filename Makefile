@@ -1,6 +1,6 @@
 # make run: install what is missing, build, start the program.
 # make test: install what is missing, build, run every test, then the
-# network tests once more under ThreadSanitizer and under AddressSanitizer
+# network and Keystone tests once more under ThreadSanitizer and under AddressSanitizer
 # with LeakSanitizer, each in a build folder of its own that builds only them.
 # make fuzz: build the fuzz targets with clang's libFuzzer and run each for
 #   FUZZ_SECONDS.
@@ -31,8 +31,8 @@ test: build
 sanitize-tsan sanitize-asan: sanitize-%: deps
 	@cmake -S . -B $(BUILD)-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTRANS_WERROR=ON \
 	  -DPICTRANS_SANITIZE=$(SANITIZER_$*) >/dev/null
-	@cmake --build $(BUILD)-$* -j $(JOBS) --target network_test_programs
-	cd $(BUILD)-$* && ctest -L network --output-on-failure -j $(JOBS)
+	@cmake --build $(BUILD)-$* -j $(JOBS) --target network_test_programs keystone_test_programs
+	cd $(BUILD)-$* && ctest -L 'network|keystone' --output-on-failure -j $(JOBS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
