@@ -61,8 +61,7 @@ std::wstring AbsUser::DataFolder() {
 }
 
 std::wstring AbsUser::ConfigPath() const {
-    return m_dataFolder.empty() ? std::wstring()
-                                : m_dataFolder + L"/" + win::FromUtf8(kConfigName);
+    return m_dataFolder.empty() ? std::wstring() : m_dataFolder + L"/" + win::FromUtf8(kConfigName);
 }
 
 void AbsUser::LoadConfig() {

@@ -17,7 +17,8 @@ using ContextPtr = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
 ContextPtr MakeContext(const unsigned char* key, int encrypt) {
     ContextPtr ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt) != 1 ||
+    if (!ctx ||
+        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
         return nullptr;
     return ctx;
@@ -27,7 +28,8 @@ char* RunBlock(EVP_CIPHER_CTX* ctx, char* block) {
     if (!ctx || !block) return nullptr;
     unsigned char out[kBlock * 2];
     int outLength = 0;
-    if (EVP_CipherUpdate(ctx, out, &outLength, reinterpret_cast<unsigned char*>(block), kBlock) != 1 ||
+    if (EVP_CipherUpdate(ctx, out, &outLength, reinterpret_cast<unsigned char*>(block), kBlock) !=
+            1 ||
         outLength != kBlock)
         return nullptr;
     std::memcpy(block, out, kBlock);
@@ -118,7 +120,8 @@ void Base64Decode(const std::string& text, char* output, int* outputLength) {
         count = 0;
     }
     if (count >= 2) output[written++] = static_cast<char>((values[0] << 2) | (values[1] >> 4));
-    if (count == 3) output[written++] = static_cast<char>(((values[1] & 15) << 4) | (values[2] >> 2));
+    if (count == 3)
+        output[written++] = static_cast<char>(((values[1] & 15) << 4) | (values[2] >> 2));
     if (outputLength) *outputLength = written;
 }
 

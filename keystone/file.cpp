@@ -17,8 +17,8 @@
 namespace {
 
 const wchar_t* const kFileTypeTexts[] = {
-    L"pdf", L"doc", L"docx", L"rtf", L"xls", L"xlsx", L"ppt", L"pptx", L"txt", L"png",
-    L"jpg", L"bmp", L"ico",  L"gif", L"exif", L"tiff", L"wmf", L"emf", L"",
+    L"pdf", L"doc", L"docx", L"rtf", L"xls",  L"xlsx", L"ppt", L"pptx", L"txt", L"png",
+    L"jpg", L"bmp", L"ico",  L"gif", L"exif", L"tiff", L"wmf", L"emf",  L"",
 };
 
 std::string Narrow(const std::wstring& path) { return win::ToUtf8(path); }
@@ -128,8 +128,8 @@ std::wstring File::SelectMultiFiles(HWND owner, const std::wstring&, const wchar
     if (!dialogs) return {};
     auto filters = ParseFileFilter(filter);
     std::wstring result;
-    for (const auto& file : dialogs->SelectFiles(owner, filters,
-                                                 FilterPosition(filterIndex, filters.size())))
+    for (const auto& file :
+         dialogs->SelectFiles(owner, filters, FilterPosition(filterIndex, filters.size())))
         if (!file.empty() && file.find(L'\n') == std::wstring::npos) result += file + L"\n";
     return result;
 }

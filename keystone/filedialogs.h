@@ -28,7 +28,8 @@ public:
     // A modal chooser of existing files, several at once: their full paths,
     // or none when the user cancelled. `selected` indexes the filter shown
     // first (0 when there are none).
-    virtual std::vector<std::wstring> SelectFiles(HWND owner, const std::vector<FileFilter>& filters,
+    virtual std::vector<std::wstring> SelectFiles(HWND owner,
+                                                  const std::vector<FileFilter>& filters,
                                                   size_t selected) = 0;
 };
 

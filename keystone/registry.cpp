@@ -33,9 +33,9 @@ long Registry::Open(const wchar_t* subKey) {
 int Registry::CreateKey(const wchar_t* subKey) {
     HKEY created = nullptr;
     DWORD disposition = 0;
-    LONG status = win::RegCreateKeyExW(m_key, subKey, 0, nullptr, REG_OPTION_VOLATILE,
-                                       KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &created,
-                                       &disposition);
+    LONG status =
+        win::RegCreateKeyExW(m_key, subKey, 0, nullptr, REG_OPTION_VOLATILE,
+                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &created, &disposition);
     if (status != ERROR_SUCCESS) return 0;
     m_key = created;
     return 1;

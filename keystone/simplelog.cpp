@@ -93,7 +93,8 @@ void CSimpleLog::Write(const char* file, const char* function, long line, const 
     std::string number = std::to_string(line);
     long padding = kColumns - static_cast<long>(source.size() + name.size() + number.size());
     std::string entry = GetTime() + " ";
-    if (!source.empty()) entry += source + std::string(static_cast<size_t>(std::max(padding, 0L)), ' ');
+    if (!source.empty())
+        entry += source + std::string(static_cast<size_t>(std::max(padding, 0L)), ' ');
     if (!name.empty()) entry += name + " ";
     if (line > 0) entry += number + ": ";
     entry += message;
@@ -146,8 +147,8 @@ void CSimpleLog::ScanfWrite(const char* file, const char* function, long line,
         va_end(args);
     }
     if (written < 0) return;
-    std::wstring message(buffer.data(), std::min<size_t>(static_cast<size_t>(written),
-                                                         kMessageChars - 1));
+    std::wstring message(buffer.data(),
+                         std::min<size_t>(static_cast<size_t>(written), kMessageChars - 1));
     Write(file, function, line, message.c_str());
 }
 

@@ -37,8 +37,7 @@ public:
     // characters).
     void ScanfWrite(const char* file, const char* function, long line, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
-    void ScanfWrite(const char* file, const char* function, long line, const wchar_t* format,
-                    ...);
+    void ScanfWrite(const char* file, const char* function, long line, const wchar_t* format, ...);
 
 protected:
     // "yyyy-mm-dd hh:mm:ss mmm  " in local time.

@@ -75,8 +75,7 @@ std::vector<std::wstring>& Split(const std::wstring& text, char delimiter,
     return out;
 }
 
-void Split(const std::wstring& text, std::list<std::wstring>& out,
-           const std::wstring& delimiters) {
+void Split(const std::wstring& text, std::list<std::wstring>& out, const std::wstring& delimiters) {
     size_t start = text.find_first_not_of(delimiters);
     while (start != std::wstring::npos) {
         size_t end = text.find_first_of(delimiters, start);
@@ -89,7 +88,8 @@ void Split(const std::wstring& text, std::list<std::wstring>& out,
 int CreateHiddenWindowProcess(const std::wstring& commandLine, HANDLE, HANDLE output) {
     win::ProcessStart start;
     start.commandLine = commandLine;
-    if (output) start.stdOut = start.stdErr = static_cast<int>(reinterpret_cast<std::intptr_t>(output));
+    if (output)
+        start.stdOut = start.stdErr = static_cast<int>(reinterpret_cast<std::intptr_t>(output));
     win::Process process;
     if (win::CreateProcess(start, process) != ERROR_SUCCESS) return 2;
     if (process.Wait(INFINITE) != WAIT_OBJECT_0) return 3;

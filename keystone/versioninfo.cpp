@@ -72,10 +72,8 @@ int VersionInfo::GetVersionOfFile(const wchar_t* path) {
     SetFromFFI(&fixed);
     // A text that the block lacks keeps its value.
     const std::pair<const wchar_t*, std::wstring*> texts[] = {
-        {L"ProductName", &m_productName},
-        {L"CompanyName", &m_companyName},
-        {L"LegalCopyright", &m_legalCopyright},
-        {L"OriginalFilename", &m_originalFilename},
+        {L"ProductName", &m_productName},       {L"CompanyName", &m_companyName},
+        {L"LegalCopyright", &m_legalCopyright}, {L"OriginalFilename", &m_originalFilename},
         {L"InternalName", &m_internalName},
     };
     for (const auto& [name, text] : texts)

@@ -35,8 +35,8 @@ unsigned long ReplaceFileContents(const std::string& path, std::string_view byte
     if (temp.empty()) return ErrorFromErrno(errno);
     std::string tempPath = ToUtf8(temp);
     UniqueFd fd(open(tempPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    bool ok = fd && fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes) &&
-              fsync(fd.get()) == 0;
+    bool ok =
+        fd && fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes) && fsync(fd.get()) == 0;
     int err = errno;
     if (ok) {
         ok = close(fd.release()) == 0 && std::rename(tempPath.c_str(), path.c_str()) == 0;

@@ -36,7 +36,8 @@ std::string ParseDirValue(std::string_view value, const std::string& home) {
     if (value.size() < 2 || value.front() != '"') return {};
     std::string out;
     size_t i = 1;
-    if (value.substr(1, 5) == "$HOME" && (value.size() == 6 || value[6] == '/' || value[6] == '"')) {
+    if (value.substr(1, 5) == "$HOME" &&
+        (value.size() == 6 || value[6] == '/' || value[6] == '"')) {
         out = home;
         i = 6;
     }
@@ -66,7 +67,8 @@ std::string UserDirsDocuments() {
         size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         if (line.substr(0, kKey.size()) != kKey) continue;
         // As in the shell, the last assignment wins.
         found = ParseDirValue(line.substr(kKey.size()), home);

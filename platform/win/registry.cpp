@@ -92,7 +92,8 @@ std::vector<std::string> SplitKeyPath(LPCWSTR subKey) {
     while (start <= path.size()) {
         size_t end = path.find('\\', start);
         if (end == std::string::npos) end = path.size();
-        if (end > start) parts.push_back(FolderName(std::string_view(path).substr(start, end - start)));
+        if (end > start)
+            parts.push_back(FolderName(std::string_view(path).substr(start, end - start)));
         start = end + 1;
     }
     return parts;
@@ -334,8 +335,10 @@ std::optional<Value> ParseValue(std::string_view line) {
             if (hi < 0 || lo < 0) return std::nullopt;
             v.data += static_cast<char>(hi * 16 + lo);
             line.remove_prefix(2);
-            if (line.starts_with(',') && line.size() > 1) line.remove_prefix(1);
-            else if (!line.empty()) return std::nullopt;
+            if (line.starts_with(',') && line.size() > 1)
+                line.remove_prefix(1);
+            else if (!line.empty())
+                return std::nullopt;
         }
     } else {
         return std::nullopt;
@@ -348,7 +351,8 @@ LONG LoadValues(const std::string& folder, std::vector<Value>& values) {
     values.clear();
     std::string path = folder + "/" + kValuesFile;
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(errno);
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(errno);
     if (!S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kValuesCap) return ERROR_BADDB;
     std::ifstream in(path, std::ios::binary);
     if (!in) return ERROR_ACCESS_DENIED;
@@ -392,7 +396,7 @@ LONG ValueFolder(const KeyRef& ref, bool create, std::string& folder) {
     if (!folder.empty()) return ERROR_SUCCESS;
     if (!ref.path.empty()) {
         return IsSystemVersionKey(ref.hive, ref.path, ref.path.size()) ? ERROR_FILE_NOT_FOUND
-                                                                      : ERROR_KEY_DELETED;
+                                                                       : ERROR_KEY_DELETED;
     }
     folder = PersistentRoot(ref.hive);
     if (folder.empty()) return ERROR_FILE_NOT_FOUND;
@@ -416,6 +420,22 @@ bool MayWrite(const KeyRef& ref) {
     std::string folder = KeyFolder(ref.hive, ref.path, ref.path.size());
     if (folder.empty()) folder = PersistentRoot(ref.hive);
     return access(folder.c_str(), W_OK) == 0;
+}
+
+// The values of a key that is open for setting values, and where they go.
+struct ValuesForWriting {
+    Hive hive = Hive::CurrentUser;
+    std::string folder;
+    std::vector<Value> values;
+};
+
+LONG OpenForWriting(HKEY key, bool createHiveFolder, ValuesForWriting& out) {
+    auto ref = Resolve(key);
+    if (!ref) return ERROR_INVALID_HANDLE;
+    if (!(ref->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    out.hive = ref->hive;
+    LONG status = ValueFolder(*ref, createHiveFolder, out.folder);
+    return status == ERROR_SUCCESS ? LoadValues(out.folder, out.values) : status;
 }
 
 LONG OpenResolved(KeyRef ref, REGSAM desired, HKEY* result) {
@@ -461,7 +481,7 @@ LONG RegCloseKey(HKEY key) {
     if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
     std::lock_guard lock(g_mutex);
     return g_keys.erase(reinterpret_cast<std::uintptr_t>(key)) ? ERROR_SUCCESS
-                                                                : ERROR_INVALID_HANDLE;
+                                                               : ERROR_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
@@ -494,35 +514,27 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, D
 
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    auto ref = Resolve(key);
-    if (!ref) return ERROR_INVALID_HANDLE;
-    if (!(ref->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    std::string folder;
-    std::vector<Value> values;
-    LONG status = ValueFolder(*ref, true, folder);
-    if (status == ERROR_SUCCESS) status = LoadValues(folder, values);
+    ValuesForWriting target;
+    LONG status = OpenForWriting(key, true, target);
     if (status != ERROR_SUCCESS) return status;
+    auto& values = target.values;
     std::string valueName = name ? ToUtf8(name) : std::string();
     auto it = FindValue(values, valueName);
     if (it == values.end()) it = values.insert(values.end(), Value{valueName, type, {}});
     it->type = type;
     it->data.assign(reinterpret_cast<const char*>(data), size);
-    return SaveValues(ref->hive, folder, values);
+    return SaveValues(target.hive, target.folder, values);
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
-    auto ref = Resolve(key);
-    if (!ref) return ERROR_INVALID_HANDLE;
-    if (!(ref->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    std::string folder;
-    std::vector<Value> values;
-    LONG status = ValueFolder(*ref, false, folder);
-    if (status == ERROR_SUCCESS) status = LoadValues(folder, values);
+    ValuesForWriting target;
+    LONG status = OpenForWriting(key, false, target);
     if (status != ERROR_SUCCESS) return status;
+    auto& values = target.values;
     auto it = FindValue(values, name ? ToUtf8(name) : std::string());
     if (it == values.end()) return ERROR_FILE_NOT_FOUND;
     values.erase(it);
-    return SaveValues(ref->hive, folder, values);
+    return SaveValues(target.hive, target.folder, values);
 }
 
 LONG RegSaveKeyW(HKEY key, LPCWSTR, const void*) {

@@ -112,9 +112,9 @@ bool ShowItemInFileManager(const std::wstring& path) {
     ConnectionPtr bus(dbus_bus_get_private(DBUS_BUS_SESSION, &error.error));
     if (!bus) return false;
     dbus_connection_set_exit_on_disconnect(bus.get(), FALSE);
-    MessagePtr call(dbus_message_new_method_call(
-        "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-        "org.freedesktop.FileManager1", "ShowItems"));
+    MessagePtr call(dbus_message_new_method_call("org.freedesktop.FileManager1",
+                                                 "/org/freedesktop/FileManager1",
+                                                 "org.freedesktop.FileManager1", "ShowItems"));
     if (!call) return false;
     std::string uri = FileUri(absolute);
     const char* uris[] = {uri.c_str()};
@@ -123,8 +123,8 @@ bool ShowItemInFileManager(const std::wstring& path) {
     if (!dbus_message_append_args(call.get(), DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &uriList, 1,
                                   DBUS_TYPE_STRING, &startupId, DBUS_TYPE_INVALID))
         return false;
-    MessagePtr reply(dbus_connection_send_with_reply_and_block(bus.get(), call.get(),
-                                                               kFileManagerTimeoutMs, &error.error));
+    MessagePtr reply(dbus_connection_send_with_reply_and_block(
+        bus.get(), call.get(), kFileManagerTimeoutMs, &error.error));
     return reply != nullptr;
 }
 

@@ -54,8 +54,13 @@ TEST(Aes, BuffersGoBlockByBlock) {
 
 TEST(Base64, Rfc4648Vectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\xFF\xFE\x00", 3), "//4A"},
     };
     for (const auto& [bytes, text] : cases) {
@@ -69,8 +74,8 @@ TEST(Base64, Rfc4648Vectors) {
 
 TEST(Base64, DecodingStopsAtTheFirstStrangeCharacter) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Zm9v\nYmFy", "foo"}, {"Zm9vY", "foo"}, {"Zm9vYm", "foob"}, {"Zm-9v", "f"},
-        {"=Zm9v", ""}, {"\xE5\x9B\xBEZm9v", ""},
+        {"Zm9v\nYmFy", "foo"}, {"Zm9vY", "foo"}, {"Zm9vYm", "foob"},
+        {"Zm-9v", "f"},        {"=Zm9v", ""},    {"\xE5\x9B\xBEZm9v", ""},
     };
     for (const auto& [text, bytes] : cases) {
         char out[16] = {};

@@ -107,8 +107,10 @@ public:
         std::string bin = home.home() + "bin";
         mkdir(bin.c_str(), 0700);
         std::string script = bin + "/xdg-open";
-        EXPECT_TRUE(WriteFile(script, "#!/bin/sh\nprintf '%s' \"$*\" > \"$0.part\"\n"
-                                      "mv \"$0.part\" \"" + m_record + "\"\n"));
+        EXPECT_TRUE(WriteFile(script,
+                              "#!/bin/sh\nprintf '%s' \"$*\" > \"$0.part\"\n"
+                              "mv \"$0.part\" \"" +
+                                  m_record + "\"\n"));
         chmod(script.c_str(), 0700);
         home.Set("PATH", bin + ":" + std::getenv("PATH"));
     }
@@ -150,8 +152,8 @@ TEST(File, OpensWithTheDesktopsApplicationWithoutAShell) {
     EXPECT_GT(reinterpret_cast<intptr_t>(File::OpenFileBySystem(url)), 32);
     EXPECT_EQ(opener.Opened(), win::ToUtf8(url));
 
-    EXPECT_EQ(reinterpret_cast<intptr_t>(File::OpenFileBySystem(win::FromUtf8(folder + "/missing"))),
-              2);
+    EXPECT_EQ(
+        reinterpret_cast<intptr_t>(File::OpenFileBySystem(win::FromUtf8(folder + "/missing"))), 2);
     EXPECT_FALSE(opener.Ran());
     home.Set("PATH", home.home() + "empty");
     EXPECT_EQ(reinterpret_cast<intptr_t>(File::OpenFileBySystem(win::FromUtf8(folder + "/-rf"))),

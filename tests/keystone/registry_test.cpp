@@ -74,8 +74,9 @@ TEST(KeystoneRegistry, WritesDeletesAndWhatCannotBeDone) {
     ASSERT_EQ(key.CreateKey(L"Software\\Values"), 1);
     EXPECT_EQ(key.Write(L"three", L"abc"), 1);
     HKEY direct = nullptr;
-    ASSERT_EQ(win::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Values", 0, KEY_ALL_ACCESS, &direct),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        win::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Values", 0, KEY_ALL_ACCESS, &direct),
+        ERROR_SUCCESS);
     EXPECT_EQ(StoredSize(direct, L"three"), 8u);
     EXPECT_EQ(key.Write(L"other", L"x"), 1);
     EXPECT_EQ(key.DeleteKey(direct, L"other"), 1);
@@ -95,7 +96,8 @@ TEST(KeystoneRegistry, WritesDeletesAndWhatCannotBeDone) {
 
     // A failed open keeps the root.
     Registry missing;
-    EXPECT_EQ(missing.Open(L"Software\\NoSuchKey\\Anywhere"), static_cast<long>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(missing.Open(L"Software\\NoSuchKey\\Anywhere"),
+              static_cast<long>(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST(SimpleLog, EntriesFromManyThreadsNeverInterleave) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             CSimpleLog& log = t % 2 ? first : second;
-            for (int i = 0; i < 200; ++i) log.Write("t.cpp", "run", t + 1, std::string(300, 'a' + t).c_str());
+            for (int i = 0; i < 200; ++i)
+                log.Write("t.cpp", "run", t + 1, std::string(300, 'a' + t).c_str());
         });
     }
     for (auto& thread : threads) thread.join();

@@ -71,7 +71,8 @@ TEST(SystemUtil, HiddenProcessesRunToTheirEnd) {
     pipe.write.reset();
     char text[64] = {};
     long n = 0, total = 0;
-    while ((n = win::ReadPipe(pipe.read.get(), text + total, sizeof text - 1 - total)) > 0) total += n;
+    while ((n = win::ReadPipe(pipe.read.get(), text + total, sizeof text - 1 - total)) > 0)
+        total += n;
     EXPECT_STREQ(text, "out\nerr\n");
 }
 

@@ -156,10 +156,11 @@ TEST_F(UserConfig, UserFieldsHistoryAndLogout) {
     user->NickPhotoPath("/p.png");
     user->Openid("oid");
     user->Openkey("okey");
-    EXPECT_EQ(Config(),
-              "{\"history\":[1,\"/a\",null,[\"x\"],\"/b\"],\"nickname\":\"\xE5\x90\x8D\","
-              "\"nickpath\":\"/p.png\",\"openid\":\"oid\",\"openkey\":\"okey\",\"savepath\":\"/keep\","
-              "\"uid\":\"u1\",\"username\":\"name\"}\r\n");
+    EXPECT_EQ(
+        Config(),
+        "{\"history\":[1,\"/a\",null,[\"x\"],\"/b\"],\"nickname\":\"\xE5\x90\x8D\","
+        "\"nickpath\":\"/p.png\",\"openid\":\"oid\",\"openkey\":\"okey\",\"savepath\":\"/keep\","
+        "\"uid\":\"u1\",\"username\":\"name\"}\r\n");
     EXPECT_EQ(user->UserId(), "u1");
     EXPECT_EQ(user->Username(), "name");
     EXPECT_EQ(user->Nickname(), "\xE5\x90\x8D");
@@ -172,7 +173,8 @@ TEST_F(UserConfig, UserFieldsHistoryAndLogout) {
     user->AddHistoryFile(L"/\u56FE");
     user->AddHistoryFile(L"/a");
     EXPECT_EQ(Config(), saved);
-    EXPECT_EQ(user->GetHistoryFiles(), (std::vector<std::wstring>{L"/a", L"/b", L"/\u56FE", L"/a"}));
+    EXPECT_EQ(user->GetHistoryFiles(),
+              (std::vector<std::wstring>{L"/a", L"/b", L"/\u56FE", L"/a"}));
     user->RemoveHistoryFile(L"/a");
     EXPECT_EQ(user->GetHistoryFiles(), (std::vector<std::wstring>{L"/b", L"/\u56FE", L"/a"}));
     EXPECT_NE(Config().find("\"history\":[1,null,[\"x\"],\"/b\",\"/\xE5\x9B\xBE\",\"/a\"]"),

@@ -32,8 +32,8 @@ LONG SetText(HKEY key, const wchar_t* name, const std::wstring& text) {
 std::wstring GetText(HKEY key, const wchar_t* name, LONG* status = nullptr) {
     char16_t units[256] = {};
     DWORD size = sizeof units - 2;
-    LONG s = win::RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(units),
-                                   &size);
+    LONG s =
+        win::RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(units), &size);
     if (status) *status = s;
     return s == ERROR_SUCCESS ? win::FromUtf16(std::u16string(units, size / 2 - 1)) : L"";
 }
@@ -61,9 +61,9 @@ TEST(Registry, ValuesLastInTheUsersStoreAndReadAsWritten) {
     std::string folder = home.config() + "/pictrans/registry/software/pictrans/图片/";
     EXPECT_EQ(ReadFile(folder + ".values"),
               "\"Name\"=\"值 \\\"q\\\" \\\\ \\x0a😀\"\n\"Count\"=dword:0000002a\n@=\"default\"\n");
-    EXPECT_EQ(std::filesystem::status(folder + ".values").permissions() &
-                  std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(
+        std::filesystem::status(folder + ".values").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // Names match without regard to case.
     Key key;
@@ -124,7 +124,8 @@ TEST(Registry, VolatileKeysLiveInTheRuntimeFolder) {
     ASSERT_EQ(Create(HKEY_CURRENT_USER, L"Software\\Session", REG_OPTION_VOLATILE, session),
               ERROR_SUCCESS);
     EXPECT_EQ(SetText(session.handle, L"v", L"1"), ERROR_SUCCESS);
-    EXPECT_TRUE(std::filesystem::exists(home.runtime() + "/pictrans/registry/software/session/.values"));
+    EXPECT_TRUE(
+        std::filesystem::exists(home.runtime() + "/pictrans/registry/software/session/.values"));
     EXPECT_FALSE(std::filesystem::exists(home.config() + "/pictrans/registry/software/session"));
 
     Key child;
@@ -139,8 +140,9 @@ TEST(Registry, VolatileKeysLiveInTheRuntimeFolder) {
     // After a restart the runtime folder is empty, and the key is gone.
     std::filesystem::remove_all(home.runtime() + "/pictrans");
     Key gone;
-    EXPECT_EQ(win::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Session", 0, KEY_READ, &gone.handle),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        win::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Session", 0, KEY_READ, &gone.handle),
+        ERROR_FILE_NOT_FOUND);
     LONG status = 0;
     GetText(session.handle, L"v", &status);
     EXPECT_EQ(status, ERROR_KEY_DELETED);
@@ -156,8 +158,9 @@ TEST(Registry, HandWrittenMachineStoreIsReadAndBrokenFilesAreLeftAlone) {
                           "# written by the installer\r\n\"PackageName\"=\"pkg-44\"\r\n"
                           "\"Bytes\"=hex(3):00,ff,10\r\n\r\n@=dword:00000007\r\n"));
     Key key;
-    ASSERT_EQ(win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Pictrans", 0, KEY_READ, &key.handle),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Pictrans", 0, KEY_READ, &key.handle),
+        ERROR_SUCCESS);
     EXPECT_EQ(GetText(key.handle, L"PackageName"), L"pkg-44");
     BYTE bytes[8] = {};
     DWORD type = 0, size = sizeof bytes;
@@ -177,8 +180,9 @@ TEST(Registry, HandWrittenMachineStoreIsReadAndBrokenFilesAreLeftAlone) {
         EXPECT_EQ(ReadFile(values), broken);
     }
     Key missing;
-    EXPECT_EQ(win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Other", 0, KEY_READ, &missing.handle),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Other", 0, KEY_READ, &missing.handle),
+        ERROR_FILE_NOT_FOUND);
 }
 
 TEST(Registry, BrokenUserStoreRefusesWritesInsteadOfLosingThem) {
@@ -196,9 +200,10 @@ TEST(Registry, CurrentVersionNamesTheRunningSystem) {
     ScratchDir machine;
     win::SetMachineRegistryFolder(machine.path() + "none");
     Key key;
-    ASSERT_EQ(win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion",
-                                 0, KEY_READ, &key.handle),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion",
+                           0, KEY_READ, &key.handle),
+        ERROR_SUCCESS);
     EXPECT_EQ(win::ToUtf8(GetText(key.handle, L"CurrentVersion")), win::RunningSystemName());
     LONG status = 0;
     GetText(key.handle, L"ProductName", &status);
@@ -225,7 +230,8 @@ TEST(OsRelease, NamesTheSystemFromItsFields) {
         const char* contents;
         const char* name;
     } cases[] = {
-        {"NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+        {"NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nPRETTY_NAME=\"Debian GNU/Linux 12 "
+         "(bookworm)\"\n",
          "Debian GNU/Linux 12 (bookworm)"},
         {"NAME=Fedora\r\nVERSION_ID=40\r\n", "Fedora 40"},
         {"# comment\nNAME='Arch Linux'\n", "Arch Linux"},

@@ -20,8 +20,10 @@ IsolatedHome::IsolatedHome() {
 
 IsolatedHome::~IsolatedHome() {
     for (const auto& [name, value] : m_saved) {
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 }
 
@@ -30,6 +32,8 @@ void IsolatedHome::Set(const std::string& name, const std::optional<std::string>
         const char* old = std::getenv(name.c_str());
         m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
 }

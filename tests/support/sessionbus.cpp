@@ -19,8 +19,9 @@ PrivateSessionBus::PrivateSessionBus() {
     win::Pipe pipe;
     EXPECT_EQ(win::CreatePipe(pipe), ERROR_SUCCESS);
     win::ProcessStart start;
-    start.commandLine = L"dbus-daemon --session --nofork --nopidfile --print-address " +
-                        win::QuoteArgument(win::FromUtf8("--address=unix:path=" + m_folder.file("bus")));
+    start.commandLine =
+        L"dbus-daemon --session --nofork --nopidfile --print-address " +
+        win::QuoteArgument(win::FromUtf8("--address=unix:path=" + m_folder.file("bus")));
     start.stdOut = pipe.write.get();
     if (win::CreateProcess(start, m_daemon) != ERROR_SUCCESS) {
         ADD_FAILURE() << "dbus-daemon did not start";
@@ -72,8 +73,8 @@ void FakeFileManager::Serve() {
                 char** uris = nullptr;
                 int count = 0;
                 const char* startupId = nullptr;
-                if (dbus_message_get_args(message, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &uris,
-                                          &count, DBUS_TYPE_STRING, &startupId,
+                if (dbus_message_get_args(message, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING,
+                                          &uris, &count, DBUS_TYPE_STRING, &startupId,
                                           DBUS_TYPE_INVALID)) {
                     std::lock_guard lock(m_lock);
                     for (int i = 0; i < count; ++i) m_shown.emplace_back(uris[i]);
