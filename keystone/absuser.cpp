@@ -11,8 +11,8 @@
 
 #include "keystone/file.h"
 #include "keystone/versioninfo.h"
-#include "win/atomicfile.h"
 #include "win/knownfolders.h"
+#include "win/placefile.h"
 #include "win/tempdir.h"
 #include "win/text.h"
 

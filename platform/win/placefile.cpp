@@ -96,6 +96,13 @@ bool PendingFile::Commit() {
     return true;
 }
 
+bool ReplaceFileContents(const std::string& target, std::string_view bytes, unsigned mode) {
+    PendingFile file(target);
+    return file && fchmod(file.fd(), mode) == 0 &&
+           WriteAll(file.fd(), bytes.data(), bytes.size()) && fsync(file.fd()) == 0 &&
+           file.Commit();
+}
+
 bool MoveFileIntoPlace(const std::string& from, const std::string& target) {
     if (chmod(from.c_str(), NewFileMode()) != 0) return false;
     if (std::rename(from.c_str(), target.c_str()) == 0) return true;

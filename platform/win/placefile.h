@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "win/handles.h"
 
@@ -42,5 +43,12 @@ unsigned NewFileMode();
 // system, else copied through a PendingFile. `from` is gone afterwards when
 // this returns true.
 bool MoveFileIntoPlace(const std::string& from, const std::string& target);
+
+// Replaces target with a file of the bytes and the permission bits `mode`
+// (not reduced by the umask), flushed to disk before it takes the name, so
+// that a crash or a full disk leaves the old file or the new one, never a
+// part. False on failure, with errno of the step that failed; the old file
+// is then untouched.
+bool ReplaceFileContents(const std::string& target, std::string_view bytes, unsigned mode);
 
 }  // namespace win

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "win/atomicfile.h"
 #include "win/errors.h"
 #include "win/knownfolders.h"
 #include "win/osrelease.h"
+#include "win/placefile.h"
 #include "win/tempdir.h"
 #include "win/text.h"
 #include "win/utf16.h"
@@ -380,7 +380,9 @@ LONG SaveValues(Hive hive, const std::string& folder, const std::vector<Value>& 
     if (text.size() > kValuesCap) return ERROR_NOT_ENOUGH_MEMORY;
     // The machine-wide store is read by every user; a user's own, by its owner.
     mode_t mode = hive == Hive::LocalMachine ? 0644 : 0600;
-    return static_cast<LONG>(ReplaceFileContents(folder + "/" + kValuesFile, text, mode));
+    errno = 0;
+    if (ReplaceFileContents(folder + "/" + kValuesFile, text, mode)) return ERROR_SUCCESS;
+    return errno ? ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
 }
 
 std::vector<Value>::iterator FindValue(std::vector<Value>& values, std::string_view name) {

@@ -108,6 +108,19 @@ TEST(PendingFile, MovesBetweenFileSystems) {
 }
 
 // A work folder whose process has ended is removed; one in use stays.
+TEST(PendingFile, ContentsAreReplacedWholeWithTheGivenMode) {
+    ScratchDir dir;
+    ASSERT_TRUE(WriteFile(dir.file("config"), "old"));
+    ASSERT_EQ(chmod(dir.file("config").c_str(), 0644), 0);
+    ASSERT_TRUE(win::ReplaceFileContents(dir.file("config"), "new", 0600));
+    EXPECT_EQ(ReadFile(dir.file("config")), "new");
+    EXPECT_EQ(fs::status(dir.file("config")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config"});
+    EXPECT_FALSE(win::ReplaceFileContents(dir.file("missing/config"), "x", 0600));
+    EXPECT_FALSE(win::ReplaceFileContents(dir.path(), "x", 0600));
+}
+
 TEST(ProcessTempDir, StaleFoldersGoAndLiveOnesStay) {
     const std::string own = win::ToUtf8(win::ProcessTempDir());
     ASSERT_FALSE(own.empty());
