@@ -11,10 +11,14 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev libssl-dev libdbus-1-dev libzip-dev libavformat-dev
   libjpeg62-turbo-dev libturbojpeg0-dev libstb-dev libpng-dev libgif-dev libimagequant-dev libtiff-dev libopenjp2-7-dev
   libmagick++-6.q16-dev libraw-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
+  # windows: Qt 6, the skin's SVG pictures, a CJK font for the Chinese text
+  qt6-base-dev qt6-svg-dev fonts-noto-cjk
   # tools the program starts, and tools the tests read outputs with
   imagemagick libheif1 libheif-examples libraw-bin dcraw
   qpdf poppler-utils libjpeg-turbo-progs libcpp-httplib-dev python3 zip unzip ffmpeg
   xdg-utils dbus-daemon
+  # the test of the real program in an X server of its own
+  xvfb xauth xdotool
   # benchmarks
   hyperfine libvips-tools time
 )

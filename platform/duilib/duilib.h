@@ -1,0 +1,27 @@
+// The window toolkit: everything a window of the program uses. The guide
+// for window authors is layout/README.md.
+#pragma once
+
+#include "duilib/UIlib.h"
+#include "duilib/controls/buttonui.h"
+#include "duilib/controls/comboui.h"
+#include "duilib/controls/containerui.h"
+#include "duilib/controls/controlui.h"
+#include "duilib/controls/editui.h"
+#include "duilib/controls/gifanimui.h"
+#include "duilib/controls/labelui.h"
+#include "duilib/controls/listui.h"
+#include "duilib/controls/progressui.h"
+#include "duilib/core/dialogbuilder.h"
+#include "duilib/core/modalobserver.h"
+#include "duilib/core/paintmanager.h"
+#include "duilib/core/resourcemanager.h"
+#include "duilib/core/uidefs.h"
+#include "duilib/core/windowimplbase.h"
+#include "duilib/core/windowwnd.h"
+#include "duilib/core/winapi.h"
+#include "duilib/desktop/filedialogs.h"
+#include "duilib/desktop/shell.h"
+#include "win/dropfiles.h"
+#include "win/message.h"
+#include "win/msgbox.h"
