@@ -2,6 +2,7 @@
 # make test: install what is missing, build, run every test, then the
 # network and Keystone tests once more under ThreadSanitizer and under AddressSanitizer
 # with LeakSanitizer, each in a build folder of its own that builds only them.
+# make screenshots: render every window into build/screenshots/.
 # make fuzz: build the fuzz targets with clang's libFuzzer and run each for
 #   FUZZ_SECONDS.
 BUILD ?= build
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc)
 SANITIZER_tsan := thread
 SANITIZER_asan := address
 
-.PHONY: run test build deps format fuzz sanitize-tsan sanitize-asan
+.PHONY: run test build deps format fuzz sanitize-tsan sanitize-asan screenshots
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +34,10 @@ sanitize-tsan sanitize-asan: sanitize-%: deps
 	  -DPICTRANS_SANITIZE=$(SANITIZER_$*) >/dev/null
 	@cmake --build $(BUILD)-$* -j $(JOBS) --target network_test_programs keystone_test_programs
 	cd $(BUILD)-$* && ctest -L 'network|keystone' --output-on-failure -j $(JOBS)
+
+# Every window of the real skin rendered into $(BUILD)/screenshots/.
+screenshots: build
+	$(BUILD)/bin/window_screenshots $(BUILD)/screenshots
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -5,11 +5,14 @@
 #include <climits>
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
 
 #include "common/filehelpers.h"
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/text.h"
+#include "win/knownfolders.h"
+#include "win/userplaces.h"
 
 namespace {
 
@@ -32,6 +35,12 @@ IniFile::IniFile() {
         path.replace(dot + 1, std::wstring::npos, L"ini");
     else
         path += L".ini";
+    // An installed program whose folder the user cannot write keeps the file
+    // in the user's configuration folder, under the same name.
+    if (!win::IsProgramDirWritable()) {
+        std::wstring config = win::UserConfigDir();
+        path = config.empty() ? std::wstring() : config + path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+    }
     // A path that does not fit is left empty rather than cut to another name.
     if (path.size() < kPathChars) std::wmemcpy(m_szPath, path.data(), path.size());
 }
@@ -55,8 +64,12 @@ void CommonSettings::GetSavePath(CDuiString& text) {
         text = buffer;
         return;
     }
-    CDuiString folder = GetExeDir() + kDefaultFolderName;
-    mkdir(win::ToUtf8(folder.str()).c_str(), 0755);
+    // Beside the program, or in the user's pictures folder when the program's
+    // folder is not the user's to write.
+    CDuiString folder = (win::IsProgramDirWritable() ? GetExeDir() : CDuiString(win::PicturesFolder() + L"/")) +
+                        kDefaultFolderName;
+    std::error_code ec;
+    std::filesystem::create_directories(win::ToUtf8(folder.str()), ec);
     ini.WriteString(kSection, kKeySavePath, folder);
     text = folder;
 }

@@ -10,7 +10,8 @@ using DuiLib::CDuiString;
 class IniFile {
 public:
     // The program's path with its extension replaced by "ini", or with
-    // ".ini" appended when the program's name has none.
+    // ".ini" appended when the program's name has none; in the user's
+    // configuration folder when the program's folder is not writable.
     IniFile();
     ~IniFile() = default;
 
@@ -32,7 +33,8 @@ public:
     ~CommonSettings() = default;
 
     // The stored folder unchanged; when none is stored, the default folder
-    // "图片转换目录" beside the program, which is created and stored.
+    // "图片转换目录" beside the program (in the user's pictures folder when the
+    // program's folder is not writable), which is created and stored.
     void GetSavePath(CDuiString& text);
     // The leading integer of the stored text; 0 for none.
     int GetOutputQuality();

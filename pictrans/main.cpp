@@ -1,8 +1,13 @@
-// Program entry. The windows are not built yet: the program starts and ends.
-#include "win/tempdir.h"
+// The program: a Qt application around the entry.
+#include <QApplication>
 
-int main() {
-    // What a killed earlier run left in its work folder goes first.
-    win::RemoveStaleTempDirs();
-    return 0;
+#include "pictrans/app/entry.h"
+#include "duilib/core/uidefs.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pictrans"));
+    QApplication::setDesktopFileName(QStringLiteral("pictrans"));
+    // The program reads no arguments of its own.
+    return wWinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -50,7 +50,8 @@ std::string ParseDirValue(std::string_view value, const std::string& home) {
     return {};  // no closing quote
 }
 
-std::string UserDirsDocuments() {
+// The folder that user-dirs.dirs assigns to key ("XDG_DOCUMENTS_DIR=").
+std::string UserDirsEntry(std::string_view kKey) {
     std::string config = ConfigHome();
     if (config.empty()) return {};
     std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
@@ -62,7 +63,6 @@ std::string UserDirsDocuments() {
     std::string home = HomeFolder();
     std::string found;
     std::string_view rest = contents;
-    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
     while (!rest.empty()) {
         size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
@@ -101,8 +101,14 @@ std::string DataHome() {
 std::string RuntimeDir() { return Absolute(std::getenv("XDG_RUNTIME_DIR")); }
 
 std::wstring DocumentsFolder() {
-    std::string dir = UserDirsDocuments();
+    std::string dir = UserDirsEntry("XDG_DOCUMENTS_DIR=");
     if (dir.empty()) dir = UnderHome("Documents");
+    return FromUtf8(dir);
+}
+
+std::wstring PicturesFolder() {
+    std::string dir = UserDirsEntry("XDG_PICTURES_DIR=");
+    if (dir.empty()) dir = UnderHome("Pictures");
     return FromUtf8(dir);
 }
 

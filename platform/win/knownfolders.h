@@ -23,6 +23,10 @@ std::string RuntimeDir();
 // of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Documents.
 std::wstring DocumentsFolder();
 
+// The user's Pictures folder, the same way: XDG_PICTURES_DIR, else
+// $HOME/Pictures.
+std::wstring PicturesFolder();
+
 // The folder that Windows calls the common documents; DataHome().
 std::wstring CommonDocumentsFolder();
 

@@ -128,4 +128,22 @@ bool ShowItemInFileManager(const std::wstring& path) {
     return reply != nullptr;
 }
 
+INT_PTR ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR, int) {
+    const std::wstring what = file ? file : L"";
+    const std::wstring how = verb ? verb : L"";
+    if (what == L"explorer") {
+        std::wstring path = parameters ? parameters : L"";
+        const std::wstring select = L"/select,";
+        if (path.compare(0, select.size(), select) == 0) path.erase(0, select.size());
+        while (!path.empty() && path.front() == L' ') path.erase(0, 1);
+        if (path.empty()) return SE_ERR_FNF;
+        if (ShowItemInFileManager(path)) return 33;
+        // No file manager answered: its folder, at least.
+        const size_t slash = path.rfind(L'/');
+        return OpenWithDefaultApplication(slash == std::wstring::npos ? path : path.substr(0, slash + 1));
+    }
+    if (what.empty() || (!how.empty() && how != L"open")) return SE_ERR_NOASSOC;
+    return OpenWithDefaultApplication(what);
+}
+
 }  // namespace win

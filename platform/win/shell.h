@@ -29,4 +29,11 @@ bool ShowItemInFileManager(const std::wstring& path);
 // and "/" percent-encoded.
 std::string FileUri(const std::string& absolutePath);
 
+// ShellExecuteW for what the windows ask: verb "open" or none opens the
+// file or address with the default application; the file "explorer" with
+// the parameters "/select,<path>" shows the file in the file manager, or
+// opens its folder when no file manager answers. Other verbs give
+// SE_ERR_NOASSOC.
+INT_PTR ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int show);
+
 }  // namespace win

@@ -42,10 +42,12 @@ std::wstring MultiSelectionText(const std::vector<std::wstring>& paths) {
 
 }  // namespace DuiLib::desktop
 
+namespace DuiLib::desktop {
+
 namespace {
 
 QWidget* Owner(HWND owner) {
-    DuiLib::CWindowWnd* w = DuiLib::CWindowWnd::FromHWND(owner);
+    CWindowWnd* w = CWindowWnd::FromHWND(owner);
     return w ? w->GetHostWidget() : nullptr;
 }
 
@@ -53,39 +55,46 @@ QWidget* Owner(HWND owner) {
 QStringList Run(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setWindowModality(Qt::ApplicationModal);
-    DuiLib::NotifyModalShown(&dialog);
+    NotifyModalShown(&dialog);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
 
-QStringList OpenFiles(LPCWSTR filter, HWND owner, QFileDialog::FileMode mode) {
-    QFileDialog dialog(Owner(owner), QString(), QDir::currentPath());
-    dialog.setFileMode(mode);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    QStringList filters = DuiLib::desktop::ParseDialogFilter(filter);
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    QStringList chosen = Run(dialog);
-    if (!chosen.isEmpty()) QDir::setCurrent(QFileInfo(chosen.front()).absolutePath());
-    return chosen;
-}
-
 }  // namespace
 
+std::vector<std::wstring> ChooseFiles(HWND owner, const QStringList& filters, int selected, bool several) {
+    QFileDialog dialog(Owner(owner), QString(), QDir::currentPath());
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(selected, filters.front()));
+    }
+    const QStringList chosen = Run(dialog);
+    if (!chosen.isEmpty()) QDir::setCurrent(QFileInfo(chosen.front()).absolutePath());
+    std::vector<std::wstring> out;
+    for (const QString& path : chosen) out.push_back(path.toStdWString());
+    return out;
+}
+
+std::wstring ChooseFolder(HWND owner) {
+    QFileDialog dialog(Owner(owner), QString::fromWCharArray(L"选择目录"), QDir::homePath());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QStringList chosen = Run(dialog);
+    return chosen.isEmpty() ? std::wstring() : chosen.front().toStdWString();
+}
+
+}  // namespace DuiLib::desktop
+
 CDuiString OpenFileDialog(LPCWSTR filter, HWND owner) {
-    QStringList chosen = OpenFiles(filter, owner, QFileDialog::ExistingFile);
-    return chosen.isEmpty() ? CDuiString() : CDuiString(chosen.front().toStdWString());
+    auto chosen = DuiLib::desktop::ChooseFiles(owner, DuiLib::desktop::ParseDialogFilter(filter), 0, false);
+    return chosen.empty() ? CDuiString() : CDuiString(chosen.front());
 }
 
 CDuiString OpenMultiFileDialog(LPCWSTR filter, HWND owner) {
-    std::vector<std::wstring> paths;
-    for (const QString& p : OpenFiles(filter, owner, QFileDialog::ExistingFiles)) paths.push_back(p.toStdWString());
-    return CDuiString(DuiLib::desktop::MultiSelectionText(paths));
+    auto chosen = DuiLib::desktop::ChooseFiles(owner, DuiLib::desktop::ParseDialogFilter(filter), 0, true);
+    return CDuiString(DuiLib::desktop::MultiSelectionText(chosen));
 }
 
-CDuiString BrowseForFolder() {
-    QFileDialog dialog(nullptr, QString::fromWCharArray(L"选择目录"), QDir::homePath());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    QStringList chosen = Run(dialog);
-    return chosen.isEmpty() ? CDuiString() : CDuiString(chosen.front().toStdWString());
-}
+CDuiString BrowseForFolder() { return CDuiString(DuiLib::desktop::ChooseFolder(nullptr)); }

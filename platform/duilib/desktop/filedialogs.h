@@ -31,4 +31,12 @@ QStringList ParseDialogFilter(LPCWSTR filter);
 // The selection text of OpenMultiFileDialog for full paths.
 std::wstring MultiSelectionText(const std::vector<std::wstring>& paths);
 
+// The dialogs themselves, modal over the owner window (null for none).
+// Existing files under name filters ("label (*.png *.jpg)"), the filter at
+// `selected` shown first; the chosen full paths, none when cancelled. The
+// process's current folder is where they start and where they leave it.
+std::vector<std::wstring> ChooseFiles(HWND owner, const QStringList& filters, int selected, bool several);
+// A folder; its full path, empty when cancelled.
+std::wstring ChooseFolder(HWND owner);
+
 }  // namespace DuiLib::desktop

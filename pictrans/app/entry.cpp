@@ -1,0 +1,81 @@
+#include "pictrans/app/entry.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "duilib/duilib.h"
+#include "keystone/user.h"
+#include "keystone/versioninfo.h"
+#include "pictrans/app/filedialogservice.h"
+#include "pictrans/app/messagefilter.h"
+#include "pictrans/windows/apptheme.h"
+#include "pictrans/windows/mainwnd.h"
+#include "pictrans/windows/windowids.h"
+#include "win/instancelock.h"
+#include "win/text.h"
+
+using DuiLib::CPaintManagerUI;
+using DuiLib::CResourceManager;
+
+namespace {
+
+// The server client's start: its product code (HttpAction::SoftType with
+// kSoftType belongs here once Keystone has its server client), the signed-in
+// user (its config file and registry values are read now) and the version
+// block.
+void StartServerClient() {
+    User::GetInstance();
+    VersionInfo::GetInstance();
+}
+
+// The two start-up requests (HttpAction::GetConfig and
+// HttpAction::SendStastastics with OPEN_STATISTICS and an empty text)
+// belong here once the Keystone client is part of the program.
+void SendStartupRequests() {}
+
+void ReportMissingSkin() {
+    const std::wstring folder = CPaintManagerUI::GetResourcePath().str();
+    const std::wstring text = L"无法加载界面文件，请重新安装程序。\n" + folder + L"MainUI.xml";
+    std::fprintf(stderr, "pictrans: cannot load the main window's skin from %s\n", win::ToUtf8(folder).c_str());
+    win::MessageBoxW(nullptr, text.c_str(), L"Pictrans", MB_OK);
+}
+
+}  // namespace
+
+int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    // COM and OLE need no start-up here.
+    win::InstanceLock lock(kInstanceName);
+    if (lock.AlreadyExists()) return 1;
+
+    StartServerClient();
+    AppTheme::Instance();
+    SetFileDialogs(std::make_shared<FileDialogService>());
+
+    CPaintManagerUI::SetInstance(instance);
+    CPaintManagerUI::SetResourceType(DuiLib::UILIB_FILE);
+    CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"layout/").GetData());
+    CResourceManager::GetInstance()->LoadResource(L"res.xml", nullptr);
+
+    auto mainWnd = std::make_unique<MainWnd>();
+    if (!mainWnd->Create(nullptr, L"Pictrans", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES)) {
+        // Without its window nothing would ever end the loop.
+        ReportMissingSkin();
+        CResourceManager::GetInstance()->Release();
+        SetFileDialogs(nullptr);
+        return 1;
+    }
+    ChangeMessageFilter(WM_DROPFILES, 1);
+    ChangeMessageFilter(WM_COPYDATA, 1);
+    ChangeMessageFilter(0x49, 1);
+    SendStartupRequests();
+
+    mainWnd->CenterWindow();
+    mainWnd->SetIcon(IDI_PROGRAM);
+    mainWnd->ShowWindow(true, true);
+    CPaintManagerUI::MessageLoop();
+
+    mainWnd.reset();
+    CResourceManager::GetInstance()->Release();
+    SetFileDialogs(nullptr);
+    return 0;
+}

@@ -1,0 +1,25 @@
+// Names, codes and messages that the program's windows share.
+#pragma once
+
+#include "win/wintypes.h"
+
+// The file list of the main window.
+inline constexpr const wchar_t* kFileListName = L"pgfclsList_records";
+
+// Results of the exit question; 1 is cancel.
+constexpr UINT ID_EXIT_MINIMIZE = 888;
+constexpr UINT ID_EXIT_QUIT = 999;
+
+// Results of the typed message window.
+constexpr UINT ID_MSGWND_OK = 3;
+constexpr UINT ID_MSGWND_CANCEL = 4;
+constexpr UINT ID_MSGWND_CONTINUE = 5;
+
+// A row was added to the file list.
+constexpr UINT WM_FILELIST_REFRESH = 0x3401;
+// The update's cancel step closes the download window; wParam is the code.
+constexpr UINT WM_DOWNLOAD_CLOSE = 1234;
+
+// The program's icon resources.
+constexpr UINT IDI_PROGRAM_SMALL = 131;
+constexpr UINT IDI_PROGRAM = 132;

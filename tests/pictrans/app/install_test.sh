@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix: the program's folder holds the
+# program, its shared libraries (found through $ORIGIN), the skin and the
+# tool launchers; bin/ links to the program; the desktop entry and icons are
+# in place; the installed program finds its skin and keeps running.
+#   install_test.sh BUILD_FOLDER
+set -euo pipefail
+
+build=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/pictrans-install-XXXXXX")
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+link=$prefix/bin/pictrans
+[ -L "$link" ] || fail "bin/pictrans is not a link"
+program=$(readlink -f "$link")
+dir=$(dirname "$program")
+for f in pictrans libwinport.so libkeystone.so libnetwork.so layout/res.xml layout/MainUI.xml \
+         layout/WarningExitWindow.xml layout/UYMsgbox.xml layout/img/logo.png tools/magick tools2/magick; do
+  [ -e "$dir/$f" ] || fail "$f is not in the program's folder"
+done
+[ -x "$dir/tools/magick" ] || fail "the tool launcher is not executable"
+for f in share/applications/pictrans.desktop share/icons/hicolor/scalable/apps/pictrans.svg \
+         share/icons/hicolor/64x64/apps/pictrans.png; do
+  [ -e "$prefix/$f" ] || fail "$f is missing"
+done
+grep -q '^Exec=pictrans$' "$prefix/share/applications/pictrans.desktop" || fail "desktop entry has no Exec"
+if ldd "$program" | grep -q "not found"; then fail "libraries not found: $(ldd "$program" | grep 'not found')"; fi
+ldd "$program" | grep -q "$dir/libwinport.so" || fail "libwinport is not taken from the program's folder"
+
+# Installed read-only, run by a user: it finds its skin and stays up.
+chmod -R a-w "$dir"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+"$link" 2>"$work/program.log" &
+program_pid=$!
+sleep 2
+kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended: $(cat "$work/program.log")"
+
+echo "1 passed, 0 failed"

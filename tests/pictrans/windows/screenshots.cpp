@@ -1,0 +1,56 @@
+// Renders every window of the real skin into PNG files, to look at:
+//   window_screenshots FOLDER
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <string>
+
+#include "pictrans/windows/mainwnd.h"
+#include "pictrans/windows/msgmessagebox.h"
+#include "pictrans/windows/warningexitwindowwnd.h"
+#include "support/uitest.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Shoot(DuiLib::CWindowWnd& window, const std::string& folder, const char* name) {
+    const std::string path = folder + "/" + name + ".png";
+    if (!window.GetHWND() || !uitest::RenderToPng(window, path)) {
+        std::fprintf(stderr, "%s: not rendered\n", name);
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_screenshots FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    QDir().mkpath(QString::fromStdString(folder));
+    uitest::EnsureApp();
+    DuiLib::CPaintManagerUI::SetResourcePath((DuiLib::CPaintManagerUI::GetInstancePath() + L"layout/").GetData());
+    DuiLib::CResourceManager::GetInstance()->LoadResource(L"res.xml");
+
+    MainWnd main;
+    main.Create(nullptr, L"Pictrans", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES);
+    Shoot(main, folder, "MainUI");
+
+    WarningExitWindowWnd question;
+    question.Create(main.GetHWND(), L"提示", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE);
+    question.ShowWindow(true, false);
+    Shoot(question, folder, "WarningExitWindow");
+
+    MsgMessageBox box(main.GetHWND(), L"下载成功，是否安装gif软件", L"", 3);
+    box.ShowWindow(true, false);
+    Shoot(box, folder, "UYMsgbox");
+    MsgMessageBox one(main.GetHWND(), L"下载gif软件失败!", L"错误", 1);
+    one.ShowWindow(true, false);
+    Shoot(one, folder, "UYMsgbox-ok");
+    return g_failures ? 1 : 0;
+}
