@@ -10,9 +10,10 @@
 
 namespace DuiLib {
 
+using skin::Is;
+
 namespace {
 
-bool Is(LPCTSTR name, const wchar_t* what) { return name && std::wstring(name) == what; }
 
 void FillBk(QPainter& painter, QWidget* w, DWORD color, SIZE round) {
     if (!w || (color >> 24) == 0) return;

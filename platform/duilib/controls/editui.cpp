@@ -12,9 +12,10 @@
 
 namespace DuiLib {
 
+using skin::Is;
+
 namespace {
 
-bool Is(LPCTSTR name, const wchar_t* what) { return name && std::wstring(name) == what; }
 
 QString EditStyle(const QString& kind, QColor text) {
     return QStringLiteral("%1{background:transparent;border:none;color:%2;selection-background-color:#18aff0;}")

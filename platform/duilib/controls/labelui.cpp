@@ -12,9 +12,10 @@
 
 namespace DuiLib {
 
+using skin::Is;
+
 namespace {
 
-bool Is(LPCTSTR name, const wchar_t* what) { return name && std::wstring(name) == what; }
 
 bool HasMarkup(const CDuiString& text) {
     return text.Find(L"<c ") >= 0 || text.Find(L"<a") >= 0 || text.Find(L"<b>") >= 0 ||

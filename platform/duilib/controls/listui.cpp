@@ -12,9 +12,10 @@
 
 namespace DuiLib {
 
+using skin::Is;
+
 namespace {
 
-bool Is(LPCTSTR name, const wchar_t* what) { return name && std::wstring(name) == what; }
 
 constexpr int kScrollBarWidth = 8;
 constexpr int kWheelStep = 48;

@@ -11,9 +11,10 @@
 
 namespace DuiLib {
 
+using skin::Is;
+
 namespace {
 
-bool Is(LPCTSTR name, const wchar_t* what) { return name && std::wstring(name) == what; }
 
 constexpr DWORD kTrackColor = 0xFFE3E8EF;
 constexpr DWORD kFillColor = 0xFF18AFF0;

@@ -35,6 +35,35 @@ void Walk(CControlUI* control, F&& visit) {
         for (int i = 0; i < container->GetCount(); ++i) Walk(container->GetItemAt(i), visit);
 }
 
+template <typename T>
+bool AddOnce(std::vector<T*>& list, T* item) {
+    if (!item || std::find(list.begin(), list.end(), item) != list.end()) return false;
+    list.push_back(item);
+    return true;
+}
+
+template <typename T>
+bool RemoveFrom(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+// Offers the message to each filter in turn; true when one handled it.
+bool RunFilters(const std::vector<IMessageFilterUI*>& filters, UINT msg, WPARAM wParam, LPARAM lParam,
+                LRESULT& result) {
+    for (IMessageFilterUI* f : std::vector<IMessageFilterUI*>(filters)) {
+        bool handled = false;
+        LRESULT r = f->MessageHandler(msg, wParam, lParam, handled);
+        if (handled) {
+            result = r;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 struct CPaintManagerUI::Private {
@@ -139,42 +168,17 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async, bool) {
     }
 }
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (std::find(d->notifiers.begin(), d->notifiers.end(), notifier) != d->notifiers.end()) return false;
-    d->notifiers.push_back(notifier);
-    return true;
-}
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) { return AddOnce(d->notifiers, notifier); }
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-    auto it = std::find(d->notifiers.begin(), d->notifiers.end(), notifier);
-    if (it == d->notifiers.end()) return false;
-    d->notifiers.erase(it);
-    return true;
-}
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { return RemoveFrom(d->notifiers, notifier); }
 
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
-    d->preFilters.push_back(filter);
-    return true;
-}
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) { return AddOnce(d->preFilters, filter); }
 
-bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
-    auto it = std::find(d->preFilters.begin(), d->preFilters.end(), filter);
-    if (it == d->preFilters.end()) return false;
-    d->preFilters.erase(it);
-    return true;
-}
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(d->preFilters, filter); }
 
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
-    d->filters.push_back(filter);
-    return true;
-}
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) { return AddOnce(d->filters, filter); }
 
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
-    auto it = std::find(d->filters.begin(), d->filters.end(), filter);
-    if (it == d->filters.end()) return false;
-    d->filters.erase(it);
-    return true;
-}
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(d->filters, filter); }
 
 void CPaintManagerUI::SetInitSize(int cx, int cy) {
     m_szInit = SIZE{cx, cy};
@@ -288,26 +292,11 @@ bool CPaintManagerUI::StartFrameDrag(POINT pt, CControlUI* control, bool doubleC
 }
 
 bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    for (IMessageFilterUI* f : std::vector<IMessageFilterUI*>(d->preFilters)) {
-        bool handled = false;
-        LRESULT r = f->MessageHandler(msg, wParam, lParam, handled);
-        if (handled) {
-            result = r;
-            return true;
-        }
-    }
-    return false;
+    return RunFilters(d->preFilters, msg, wParam, lParam, result);
 }
 
 bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    for (IMessageFilterUI* f : std::vector<IMessageFilterUI*>(d->filters)) {
-        bool handled = false;
-        LRESULT r = f->MessageHandler(msg, wParam, lParam, handled);
-        if (handled) {
-            result = r;
-            return true;
-        }
-    }
+    if (RunFilters(d->filters, msg, wParam, lParam, result)) return true;
     if (msg == WM_SIZE) UpdateLayout();
     return false;
 }

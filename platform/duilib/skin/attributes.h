@@ -21,5 +21,7 @@ int ParseInt(const std::wstring& text);
 // `name="value" name2="value2"`; a value may hold single quotes.
 std::vector<std::pair<std::wstring, std::wstring>> ParseAttributeList(const std::wstring& text);
 std::wstring Trim(const std::wstring& text);
+// Whether an attribute or interface name is exactly `what`.
+inline bool Is(const wchar_t* name, const wchar_t* what) { return name && std::wstring(name) == what; }
 
 }  // namespace DuiLib::skin
