@@ -20,6 +20,7 @@ namespace {
 // the picture: beyond this many the file is taken as hostile.
 constexpr int kMaxScans = 1000;
 constexpr JDIMENSION kRowBatch = 16;
+constexpr int kFullChromaQuality = 90;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -129,6 +130,12 @@ bool EncodeStream(std::FILE* file, jpeg_compress_struct& cinfo, ErrorManager& er
                                               : JCS_EXT_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, opt.quality, TRUE);
+    // Halved chroma smears colour edges, which shows at high quality: there
+    // colour keeps the full resolution, as in ImageMagick and libvips.
+    if (opt.quality >= kFullChromaQuality && px.channels > 1) {
+        cinfo.comp_info[0].h_samp_factor = 1;
+        cinfo.comp_info[0].v_samp_factor = 1;
+    }
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;
     cinfo.X_density = static_cast<UINT16>(opt.xdpi > 0 && opt.xdpi <= 65535 ? opt.xdpi : 96);

@@ -1,13 +1,16 @@
-// PNG through libpng: reading with its simplified interface, which expands
-// every bit depth, palette and transparency form to 8-bit samples; writing
-// with the full interface, for the resolution chunk. The setjmp stays in
-// WriteStream, which holds no object with a destructor.
+// PNG through libpng's full interface: every bit depth, palette and
+// transparency form becomes 8-bit grey, RGB or RGBA samples. 16-bit samples
+// are scaled to 8 bits as they are: they hold the same encoded values as an
+// 8-bit file would, not linear light. The setjmp stays in ReadStream and
+// WriteStream, which hold no object with a destructor.
 #include <png.h>
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "cximage/codecs.h"
+#include "cximage/cximage.h"
 #include "win/handles.h"
 
 namespace cximage {
@@ -43,27 +46,57 @@ bool WriteStream(std::FILE* file, png_structp png, png_infop info, const Pixels&
     return true;
 }
 
+// Sets up the transformations to 8-bit grey, RGB or RGBA; the channel
+// count that results.
+int RequestEightBitSamples(png_structp png, png_infop info) {
+    int colorType = png_get_color_type(png, info);
+    int depth = png_get_bit_depth(png, info);
+    bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    bool color = colorType & PNG_COLOR_MASK_COLOR;
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (!color && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_scale_16(png);
+    // The kit has no grey-with-alpha form.
+    if (!color && alpha) png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return alpha ? 4 : color ? 3 : 1;
+}
+
+bool ReadStream(std::FILE* file, png_structp png, png_infop info, Pixels& px,
+                std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_user_limits(png, CxImage::kMaxPixels, CxImage::kMaxPixels);
+    png_read_info(png, info);
+    int channels = RequestEightBitSamples(png, info);
+    if (png_get_rowbytes(png, info) !=
+            static_cast<png_size_t>(png_get_image_width(png, info)) * channels ||
+        !px.Allocate(png_get_image_width(png, info), png_get_image_height(png, info), channels))
+        return false;
+    rows.resize(px.height);
+    for (std::uint32_t y = 0; y < px.height; ++y) rows[y] = px.Row(y);
+    // The picture is complete once its rows are: what follows them is not
+    // read.
+    png_read_image(png, rows.data());
+    return true;
+}
+
 }  // namespace
 
 bool DecodePng(const std::string& path, Decoded& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    bool color = image.format & PNG_FORMAT_FLAG_COLOR;
-    bool alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
-    int channels = alpha ? 4 : color ? 3 : 1;
-    image.format = alpha ? PNG_FORMAT_RGBA : color ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
-    if (!out.pixels.Allocate(image.width, image.height, channels)) {
-        png_image_free(&image);
-        return false;
-    }
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data.get(),
-                               static_cast<png_int_32>(out.pixels.Stride()), nullptr)) {
-        png_image_free(&image);
-        out.pixels = Pixels{};
-        return false;
-    }
-    return true;
+    win::UniqueFile file(std::fopen(path.c_str(), "rb"));
+    if (!file) return false;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    bool ok = info && ReadStream(file.get(), png, info, out.pixels, rows);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (!ok) out.pixels = Pixels{};
+    return ok;
 }
 
 bool EncodePng(const Pixels& px, const std::string& path, const EncodeOptions& opt) {

@@ -170,6 +170,28 @@ TEST_F(CodecTest, JpegKeepsQualityAndDensity) {
     EXPECT_EQ(image.GetYDPI(), 96);
 }
 
+TEST_F(CodecTest, JpegKeepsFullColourResolutionFromQuality90) {
+    // One-pixel colour stripes: halved chroma smears them.
+    std::string src = dir.file("stripes.png");
+    ASSERT_TRUE(RunConvert({"-size", "1x1", "xc:red", "xc:blue", "+append", "-write", "mpr:pair",
+                            "+delete", "-size", "64x48", "tile:mpr:pair", src}));
+    CxImage image;
+    ASSERT_TRUE(image.Load(win::FromUtf8(src).c_str()));
+    for (auto [quality, sampling] : {std::pair{100, "1x1,1x1,1x1"},
+                                     {90, "1x1,1x1,1x1"},
+                                     {89, "2x2,1x1,1x1"},
+                                     {75, "2x2,1x1,1x1"}}) {
+        SCOPED_TRACE(quality);
+        image.SetJpegQuality(static_cast<BYTE>(quality));
+        std::string out = dir.file("out.jpg");
+        ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), CXIMAGE_FORMAT_JPG));
+        EXPECT_EQ(Identify(out, "%[jpeg:sampling-factor]"), sampling);
+        if (quality == 100) {
+            EXPECT_LT(MeanAbsDiff(DecodeRgb(out), DecodeRgb(src)), 2.0);
+        }
+    }
+}
+
 TEST_F(CodecTest, DefaultJpegQualityIs90) {
     CxImage image;
     EXPECT_EQ(image.GetJpegQuality(), 90);
