@@ -82,7 +82,9 @@ int ImageProc::ConvertImage(const CDuiString& src, const CDuiString& dst) {
 }
 
 bool ImageProc::LoadWorkImage(const CDuiString& src) {
-    m_image.Clear(0);
+    // The earlier picture is freed, not only blanked: it is not needed
+    // again, and a batch must not hold two pictures at once.
+    m_image.Destroy();
     return m_image.Load(src, CXIMAGE_FORMAT_UNKNOWN) && m_image.IsValid();
 }
 

@@ -112,7 +112,7 @@ public:
 private:
     enum class KitRoute { Gray, BlackWhite, Fallback };
     int ConvertInKit(const CDuiString& src, const CDuiString& dst, KitRoute route);
-    // Clears the work image and loads src into it: false when it did not
-    // load, whatever the work image still holds from an earlier call.
+    // Frees the work image's picture and loads src into it: false when it
+    // did not load.
     bool LoadWorkImage(const CDuiString& src);
 };

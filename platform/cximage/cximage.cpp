@@ -21,6 +21,8 @@ bool CxImage::Clear(BYTE bval) {
     return true;
 }
 
+void CxImage::Destroy() { *m_pixels = cximage::Pixels{}; }
+
 bool CxImage::Load(const wchar_t* filename, DWORD imagetype) {
     if (!filename) return false;
     std::string path = win::ToUtf8(filename);

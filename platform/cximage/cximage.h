@@ -97,6 +97,8 @@ public:
     // Fills every byte of the pixels (alpha included) with bval; false when
     // the image is empty.
     bool Clear(BYTE bval = 0);
+    // Frees the pixels: the image becomes empty (not valid).
+    void Destroy();
     // Loads a file; format 0 detects it from the content. The density
     // becomes the file's, or 96 when it holds none. On failure the image
     // keeps what it held.

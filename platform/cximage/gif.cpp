@@ -3,7 +3,6 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -53,32 +52,29 @@ std::vector<int> RowOrder(int height, bool interlaced) {
     return order;
 }
 
+// The picture is the first frame's own rectangle, as ImageMagick reads it:
+// the logical screen around it is no more than a claim, and a small file
+// can claim a screen of gigabytes.
 bool ReadFrame(GifFileType* gif, int transparent, Decoded& out) {
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map || desc.Width <= 0 || desc.Height <= 0) return false;
-    // The canvas is the logical screen, or the frame where the screen is
-    // smaller; parts the frame does not cover are transparent.
-    std::uint64_t width = std::max(gif->SWidth, desc.Left + desc.Width);
-    std::uint64_t height = std::max(gif->SHeight, desc.Top + desc.Height);
-    bool covers = desc.Left == 0 && desc.Top == 0 && desc.Width == static_cast<int>(width) &&
-                  desc.Height == static_cast<int>(height);
-    int channels = transparent == kNoTransparency && covers ? 3 : 4;
+    int channels = transparent == kNoTransparency ? 3 : 4;
     Pixels& px = out.pixels;
-    if (!px.Allocate(width, height, channels)) return false;
-    std::fill_n(px.data.get(), px.Bytes(), 0);
+    if (!px.Allocate(static_cast<std::uint64_t>(desc.Width),
+                     static_cast<std::uint64_t>(desc.Height), channels))
+        return false;
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     for (int y : RowOrder(desc.Height, desc.Interlace)) {
         if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return false;
-        std::uint8_t* d = px.Row(static_cast<std::uint32_t>(desc.Top + y)) +
-                          static_cast<std::size_t>(desc.Left) * channels;
+        std::uint8_t* d = px.Row(static_cast<std::uint32_t>(y));
         for (GifPixelType index : line) {
-            if (index < map->ColorCount) {
-                const GifColorType& c = map->Colors[index];
-                d[0] = c.Red;
-                d[1] = c.Green;
-                d[2] = c.Blue;
-            }
+            // An index past the palette is black.
+            GifColorType c{0, 0, 0};
+            if (index < map->ColorCount) c = map->Colors[index];
+            d[0] = c.Red;
+            d[1] = c.Green;
+            d[2] = c.Blue;
             if (channels == 4) d[3] = index == transparent ? 0 : 255;
             d += channels;
         }
@@ -93,9 +89,6 @@ bool DecodeGif(const std::string& path, Decoded& out) {
     GifReader reader;
     reader.gif = DGifOpenFileName(path.c_str(), &err);
     if (!reader.gif) return false;
-    if (!PixelCountAllowed(static_cast<std::uint64_t>(std::max(reader.gif->SWidth, 1)),
-                           static_cast<std::uint64_t>(std::max(reader.gif->SHeight, 1))))
-        return false;
     int transparent = kNoTransparency;
     for (;;) {
         GifRecordType type;

@@ -152,6 +152,8 @@ TEST_F(ImageProcTest, ASourceThatFailsToLoadNeverWritesTheEarlierPicture) {
         EXPECT_EQ(proc.ConvertImage(W(bad), W(dir.file("two.png"))), 2);
         EXPECT_EQ(proc.ConvertImage(W(dir.file("missing.jpg")), W(dir.file("two.png"))), 2);
         EXPECT_FALSE(std::filesystem::exists(dir.file("two.png")));
+        // The earlier picture is freed, not kept blanked.
+        EXPECT_FALSE(proc.m_image.IsValid());
     }
 }
 

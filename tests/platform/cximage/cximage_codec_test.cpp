@@ -294,6 +294,29 @@ std::string GifClaiming(std::string bytes, std::uint16_t width, std::uint16_t he
     return bytes;
 }
 
+// A GIF of 43 bytes: a 16384 x 16384 logical screen holding one 1 x 1 frame
+// (a graphic control extension, a two-colour table, the frame).
+std::string TinyFrameOnAHugeScreen() {
+    return std::string("GIF89a\x00\x40\x00\x40\x80\x00\x00"  // screen, 2-colour table
+                       "\xff\x00\x00\x00\x00\xff"              // red, blue
+                       "\x21\xf9\x04\x00\x00\x00\x00\x00"      // graphic control
+                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // the 1 x 1 frame
+                       "\x02\x02\x44\x01\x00;",
+                       43);
+}
+
+TEST_F(CodecTest, GifIsItsFirstFrameNotTheScreenItClaims) {
+    std::string path = dir.file("tiny.gif");
+    ASSERT_TRUE(WriteFile(path, TinyFrameOnAHugeScreen()));
+    ASSERT_EQ(Identify(path, "%W %H %w %h"), "16384 16384 1 1");
+    CxImage image;
+    ASSERT_TRUE(image.Load(win::FromUtf8(path).c_str()));
+    EXPECT_EQ(image.GetWidth(), 1u);
+    EXPECT_EQ(image.GetHeight(), 1u);
+    EXPECT_EQ(image.GetBpp(), 24);
+    EXPECT_EQ(image.GetPixels().Row(0)[0], 255);
+}
+
 TEST_F(CodecTest, BrokenFilesDoNotLoadAndKeepThePicture) {
     std::string png = MakeGradient("good.png");
     std::string jpg = dir.file("good.jpg");
