@@ -1,6 +1,9 @@
-// Pixel sizes through libavformat. FFmpeg's libraries pull in a large
-// media stack whose start-up costs tens of milliseconds, so they are loaded
-// on the first size read instead of with the program.
+// Pixel sizes: the imaging kit reads a picture's size from its header in
+// microseconds, for every format it knows (and HEIF); libavformat answers
+// for the rest (videos), which it would otherwise decode a whole frame of.
+// FFmpeg's libraries pull in a large media stack whose start-up costs tens
+// of milliseconds, so they are loaded on the first video instead of with
+// the program.
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -8,6 +11,7 @@ extern "C" {
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <string>
 
 #include "pictrans/imageproc.h"
@@ -79,11 +83,24 @@ struct OpenInput {
     }
 };
 
+// The first stream's size when it is a video stream, through libavformat.
+MediaSize ReadStreamSize(const CDuiString& path);
+
 }  // namespace
 
 MediaSize ImageProc::GetMediaSize(const CDuiString& path) {
+    if (path.IsEmpty()) return {};
+    DWORD width = 0, height = 0;
+    if (CxImage::ReadSize(path, width, height) && width <= INT_MAX && height <= INT_MAX)
+        return {static_cast<int>(width), static_cast<int>(height)};
+    return ReadStreamSize(path);
+}
+
+namespace {
+
+MediaSize ReadStreamSize(const CDuiString& path) {
     const AvFormatApi* av = LoadApi();
-    if (!av || path.IsEmpty()) return {};
+    if (!av) return {};
     // The "file:" prefix stops a name such as "http:x" or "concat:a|b" from
     // naming a protocol.
     std::string file = win::ToUtf8(path.str());
@@ -106,3 +123,5 @@ MediaSize ImageProc::GetMediaSize(const CDuiString& path) {
     const AVCodecParameters* par = input.ctx->streams[index]->codecpar;
     return {par->width, par->height};
 }
+
+}  // namespace

@@ -11,7 +11,6 @@ bool IsMagickFormat(unsigned format) {
     switch (format) {
         case CXIMAGE_FORMAT_BMP:
         case CXIMAGE_FORMAT_ICO:
-        case CXIMAGE_FORMAT_TGA:
         case CXIMAGE_FORMAT_PCX:
         case CXIMAGE_FORMAT_WBMP:
         case CXIMAGE_FORMAT_WMF:
@@ -19,6 +18,7 @@ bool IsMagickFormat(unsigned format) {
         case CXIMAGE_FORMAT_PNM:
         case CXIMAGE_FORMAT_RAS:
         case CXIMAGE_FORMAT_MNG:
+        case CXIMAGE_FORMAT_PSD:
             return true;
         default:
             return false;
@@ -43,6 +43,8 @@ bool DecodeFormat(unsigned format, const std::string& path, Decoded& out) {
             return DecodeJpc(path, out);
         case CXIMAGE_FORMAT_RAW:
             return DecodeRaw(path, out);
+        case CXIMAGE_FORMAT_TGA:
+            return DecodeTga(path, out);
         default:
             return IsMagickFormat(format) && DecodeMagick(format, path, out);
     }

@@ -4,6 +4,7 @@
 // the whole file at the path they are given or report failure.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "cximage/pixels.h"
@@ -22,6 +23,10 @@ struct EncodeOptions {
     long ydpi = 96;
 };
 
+// Turns a decoded picture as the file's orientation says, exchanging the
+// densities with the sides; false when memory is short.
+bool TurnAsTaken(Decoded& out, int orientation);
+
 using DecodeFn = bool (*)(const std::string& path, Decoded& out);
 using EncodeFn = bool (*)(const Pixels& px, const std::string& path, const EncodeOptions& opt);
 
@@ -37,10 +42,28 @@ bool DecodeJp2(const std::string& path, Decoded& out);
 bool EncodeJp2(const Pixels& px, const std::string& path, const EncodeOptions& opt);
 bool DecodeJpc(const std::string& path, Decoded& out);
 bool EncodeJpc(const Pixels& px, const std::string& path, const EncodeOptions& opt);
+bool DecodeTga(const std::string& path, Decoded& out);
 bool EncodeBmp(const Pixels& px, const std::string& path, const EncodeOptions& opt);
 bool DecodeRaw(const std::string& path, Decoded& out);
 // Whether LibRaw takes the file for a camera's raw picture.
 bool IsCameraRaw(const std::string& path);
+// The sensor's size in a file that LibRaw takes, margins included.
+bool ReadCameraRawSensorSize(const std::string& path, std::uint32_t& width,
+                             std::uint32_t& height);
+// The developed picture's size.
+bool ReadRawSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
+// The first directory's size, turned as its orientation says.
+bool ReadTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
+// The first directory's stored size when it is a whole picture that
+// libtiff decodes: not a reduced-size preview, not sensor data.
+bool ReadPlainTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
+// The primary picture's size in a HEIF file (HEIC, AVIF), turned as the
+// file says.
+bool ReadHeifSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
+// The size ImageMagick's library reads for a file of a kit format number,
+// without decoding its pixels.
+bool PingMagick(unsigned format, const std::string& path, std::uint32_t& width,
+                std::uint32_t& height);
 // The formats that ImageMagick's library reads and writes for the kit;
 // `format` is the kit's format number.
 bool DecodeMagick(unsigned format, const std::string& path, Decoded& out);
@@ -55,5 +78,7 @@ bool EncodeFormat(unsigned format, const Pixels& px, const std::string& path,
 
 // The format of a file judged from its bytes; 0 when none is recognised.
 unsigned DetectFormat(const std::string& path);
+// The size a decode would give, from the file's header alone.
+bool ReadPictureSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
 
 }  // namespace cximage

@@ -41,6 +41,15 @@ bool CxImage::Load(const wchar_t* filename, DWORD imagetype) {
     return true;
 }
 
+bool CxImage::ReadSize(const wchar_t* filename, DWORD& width, DWORD& height) {
+    if (!filename) return false;
+    std::uint32_t w = 0, h = 0;
+    if (!cximage::ReadPictureSize(win::ToUtf8(filename), w, h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool CxImage::IsValid() const { return !m_pixels->Empty(); }
 
 DWORD CxImage::GetWidth() const { return m_pixels->width; }

@@ -42,6 +42,8 @@ enum ENUM_CXIMAGE_FORMATS : DWORD {
     CXIMAGE_FORMAT_MNG = 17,
     CXIMAGE_FORMAT_SKA = 18,
     CXIMAGE_FORMAT_RAW = 19,
+    // Read only, through ImageMagick's library; no extension names it.
+    CXIMAGE_FORMAT_PSD = 20,
 };
 
 // The font description of a text record, laid out as the Windows LOGFONTW.
@@ -104,6 +106,9 @@ public:
     // keeps what it held.
     bool Load(const wchar_t* filename, DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
     bool IsValid() const;
+    // The size that Load would give the file, read from its header alone
+    // (formats the kit reads, and HEIF); false when none is found.
+    static bool ReadSize(const wchar_t* filename, DWORD& width, DWORD& height);
     DWORD GetWidth() const;
     DWORD GetHeight() const;
     // The number of the format last loaded or given to the constructor.

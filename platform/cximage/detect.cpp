@@ -1,5 +1,7 @@
 // Recognising a file's format from its bytes alone: the name plays no part.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -27,9 +29,25 @@ struct Head {
     }
 };
 
+// A TIFF is a camera's raw file when LibRaw takes it and its first
+// directory is not the whole picture that LibRaw finds: a preview, a
+// colour-filter mosaic, or data that libtiff cannot decode. A plain TIFF
+// that merely names a camera maker is read by libtiff.
+bool IsCameraRawTiff(const std::string& path) {
+    std::uint32_t rawWidth = 0, rawHeight = 0, width = 0, height = 0;
+    if (!ReadCameraRawSensorSize(path, rawWidth, rawHeight)) return false;
+    return !ReadPlainTiffSize(path, width, height) ||
+           std::uint64_t{width} * height < std::uint64_t{rawWidth} * rawHeight;
+}
+
 bool ReadHead(const std::string& path, Head& head) {
-    win::UniqueFile file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
+    // Opened without waiting, so that a pipe cannot hold the caller.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    win::UniqueFile file(fd >= 0 ? fdopen(fd, "rb") : nullptr);
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     struct stat st {};
     if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     head.fileSize = static_cast<std::uint64_t>(st.st_size);
@@ -74,12 +92,30 @@ bool LooksLikeTga(const Head& head) {
     return typeOk && mapOk && depthOk && width > 0 && height > 0 && (h[17] & 0xC0) == 0;
 }
 
+// Icons and cursors: a cursor's "\0\0\2\0" is also how a plain TGA
+// starts, so the first directory entry must describe an image that lies
+// inside the file.
+bool LooksLikeIconDirectory(const Head& head) {
+    using namespace std::string_view_literals;
+    if (!head.StartsWith("\0\0\x01\0"sv) && !head.StartsWith("\0\0\x02\0"sv)) return false;
+    if (head.size < 22) return false;
+    const auto* h = head.bytes.data();
+    unsigned count = h[4] | h[5] << 8;
+    std::uint64_t bytes = h[14] | h[15] << 8 | h[16] << 16 | std::uint64_t{h[17]} << 24;
+    std::uint64_t offset = h[18] | h[19] << 8 | h[20] << 16 | std::uint64_t{h[21]} << 24;
+    return count > 0 && h[9] == 0 && bytes > 0 && offset >= 6 + 16ull * count &&
+           offset + bytes <= head.fileSize;
+}
+
 unsigned DetectBySignature(const Head& head) {
     using namespace std::string_view_literals;
     if (head.StartsWith("\xFF\xD8\xFF"sv)) return CXIMAGE_FORMAT_JPG;
     if (head.StartsWith("\x89PNG\r\n\x1A\n"sv)) return CXIMAGE_FORMAT_PNG;
     if (head.StartsWith("GIF87a"sv) || head.StartsWith("GIF89a"sv)) return CXIMAGE_FORMAT_GIF;
-    if (head.StartsWith("II*\0"sv) || head.StartsWith("MM\0*"sv)) return CXIMAGE_FORMAT_TIF;
+    if (head.StartsWith("II*\0"sv) || head.StartsWith("MM\0*"sv) || head.StartsWith("II+\0"sv) ||
+        head.StartsWith("MM\0+"sv))
+        return CXIMAGE_FORMAT_TIF;
+    if (head.StartsWith("8BPS\0\x01"sv) || head.StartsWith("8BPS\0\x02"sv)) return CXIMAGE_FORMAT_PSD;
     if (head.StartsWith("BM"sv)) return CXIMAGE_FORMAT_BMP;
     if (head.StartsWith("\0\0\0\x0CjP  \r\n\x87\n"sv)) return CXIMAGE_FORMAT_JP2;
     if (head.StartsWith("\xFF\x4F\xFF\x51"sv)) return CXIMAGE_FORMAT_JPC;
@@ -89,9 +125,7 @@ unsigned DetectBySignature(const Head& head) {
     if (head.StartsWith("\xD7\xCD\xC6\x9A"sv) || head.StartsWith("\x01\0\x09\0"sv) ||
         head.StartsWith("\x02\0\x09\0"sv))
         return CXIMAGE_FORMAT_WMF;
-    // Icons only: a cursor's "\0\0\2\0" is also how a plain TGA starts.
-    if (head.StartsWith("\0\0\x01\0"sv) && head.size >= 6 && (head.bytes[4] | head.bytes[5]))
-        return CXIMAGE_FORMAT_ICO;
+    if (LooksLikeIconDirectory(head)) return CXIMAGE_FORMAT_ICO;
     if (head.StartsWith("FUJIFILMCCD-RAW"sv)) return CXIMAGE_FORMAT_RAW;
     if (head.size >= 3 && head.bytes[0] == 'P' && head.bytes[1] >= '1' && head.bytes[1] <= '7' &&
         std::strchr(" \t\r\n", head.bytes[2]))
@@ -109,7 +143,7 @@ unsigned DetectFormat(const std::string& path) {
     // Most cameras' raw files are TIFF inside, others have signatures of
     // their own: LibRaw tells.
     unsigned format = DetectBySignature(head);
-    if (format == CXIMAGE_FORMAT_TIF && IsCameraRaw(path)) return CXIMAGE_FORMAT_RAW;
+    if (format == CXIMAGE_FORMAT_TIF && IsCameraRawTiff(path)) return CXIMAGE_FORMAT_RAW;
     if (format != CXIMAGE_FORMAT_UNKNOWN) return format;
     if (LooksLikeWbmp(head)) return CXIMAGE_FORMAT_WBMP;
     if (LooksLikeTga(head)) return CXIMAGE_FORMAT_TGA;

@@ -10,6 +10,7 @@
 // clang-format on
 
 #include "cximage/codecs.h"
+#include "cximage/orientation.h"
 #include "win/handles.h"
 
 namespace cximage {
@@ -21,6 +22,7 @@ namespace {
 constexpr int kMaxScans = 1000;
 constexpr JDIMENSION kRowBatch = 16;
 constexpr int kFullChromaQuality = 90;
+constexpr int kExifMarker = JPEG_APP0 + 1;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -88,6 +90,16 @@ bool ReadRows(jpeg_decompress_struct& cinfo, Pixels& px, JSAMPLE* cmykRow) {
     return true;
 }
 
+// The orientation recorded in the first Exif block read with the header.
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+    static constexpr unsigned char kExifId[] = {'E', 'x', 'i', 'f', 0, 0};
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+        if (m->marker == kExifMarker && m->data_length > sizeof kExifId &&
+            std::memcmp(m->data, kExifId, sizeof kExifId) == 0)
+            return ExifOrientation(m->data + sizeof kExifId, m->data_length - sizeof kExifId);
+    return kOrientationNormal;
+}
+
 bool DecodeStream(std::FILE* file, jpeg_decompress_struct& cinfo, ErrorManager& err,
                   jpeg_progress_mgr& progress, Decoded& out) {
     InstallErrorManager(reinterpret_cast<j_common_ptr>(&cinfo), err);
@@ -96,6 +108,7 @@ bool DecodeStream(std::FILE* file, jpeg_decompress_struct& cinfo, ErrorManager& 
     progress.progress_monitor = OnProgress;
     cinfo.progress = &progress;
     jpeg_stdio_src(&cinfo, file);
+    jpeg_save_markers(&cinfo, kExifMarker, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
 
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -112,7 +125,7 @@ bool DecodeStream(std::FILE* file, jpeg_decompress_struct& cinfo, ErrorManager& 
     jpeg_finish_decompress(&cinfo);
     out.xdpi = DotsPerInch(cinfo.density_unit, cinfo.X_density);
     out.ydpi = DotsPerInch(cinfo.density_unit, cinfo.Y_density);
-    return true;
+    return TurnAsTaken(out, OrientationOf(cinfo));
 }
 
 bool EncodeStream(std::FILE* file, jpeg_compress_struct& cinfo, ErrorManager& err, const Pixels& px,

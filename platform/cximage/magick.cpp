@@ -1,6 +1,6 @@
 // The formats ImageMagick's library reads and writes for the kit: BMP
-// (reading), ICO, TGA, PCX, WBMP, WMF (reading), PGX, PNM, Sun raster and
-// MNG. Files pass through memory blobs with the format named explicitly, so
+// (reading), ICO (cursors too), TGA (writing), PCX, WBMP, WMF (reading), PGX, PNM,
+// Sun raster, MNG and PSD (reading: the merged picture). Files pass through memory blobs with the format named explicitly, so
 // no file name is ever interpreted by ImageMagick, and any exception (its
 // warnings included) fails the operation.
 #include <Magick++.h>
@@ -52,6 +52,8 @@ const char* MagickName(unsigned format) {
             return "SUN";
         case CXIMAGE_FORMAT_MNG:
             return "MNG";
+        case CXIMAGE_FORMAT_PSD:
+            return "PSD";
         default:
             return nullptr;
     }
@@ -95,6 +97,12 @@ bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
         image.ping(blob);
         if (!PixelCountAllowed(image.columns(), image.rows())) return false;
         image.read(blob);
+        // CMYK and other spaces are exported as they are stored: turn them
+        // into RGB first.
+        auto space = image.colorSpace();
+        if (space != MagickCore::sRGBColorspace && space != MagickCore::GRAYColorspace &&
+            space != MagickCore::RGBColorspace)
+            image.colorSpace(MagickCore::sRGBColorspace);
         int channels = image.matte() ? 4 : 3;
         if (!out.pixels.Allocate(image.columns(), image.rows(), channels)) return false;
         image.write(0, 0, image.columns(), image.rows(), channels == 4 ? "RGBA" : "RGB",
@@ -104,6 +112,25 @@ bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
         return true;
     } catch (const std::exception&) {
         out.pixels = Pixels{};
+        return false;
+    }
+}
+
+bool PingMagick(unsigned format, const std::string& path, std::uint32_t& width,
+                std::uint32_t& height) {
+    const char* name = MagickName(format);
+    std::vector<char> bytes;
+    if (!name || !ReadWholeFile(path, bytes)) return false;
+    InitMagick();
+    try {
+        Magick::Blob blob(bytes.data(), bytes.size());
+        Magick::Image image;
+        image.magick(name);
+        image.ping(blob);
+        width = static_cast<std::uint32_t>(image.columns());
+        height = static_cast<std::uint32_t>(image.rows());
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -118,6 +145,10 @@ bool EncodeMagick(unsigned format, const Pixels& px, const std::string& path,
         Magick::Image image;
         image.read(px.width, px.height, map, Magick::CharPixel, px.data.get());
         image.magick(name);
+        // The rows are top down. Said so, the TGA writer marks its file that
+        // way; otherwise it marks them bottom up and every other program
+        // shows the picture upside down.
+        image.orientation(MagickCore::TopLeftOrientation);
         image.resolutionUnits(MagickCore::PixelsPerInchResolution);
         image.density(Magick::Geometry(static_cast<size_t>(opt.xdpi > 0 ? opt.xdpi : 96),
                                        static_cast<size_t>(opt.ydpi > 0 ? opt.ydpi : 96)));

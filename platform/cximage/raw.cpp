@@ -22,9 +22,29 @@ struct RawProcessor {
 }  // namespace
 
 bool IsCameraRaw(const std::string& path) {
+    std::uint32_t width = 0, height = 0;
+    return ReadCameraRawSensorSize(path, width, height);
+}
+
+bool ReadCameraRawSensorSize(const std::string& path, std::uint32_t& width,
+                             std::uint32_t& height) {
     RawProcessor p;
-    return p.raw && libraw_open_file(p.raw, path.c_str()) == LIBRAW_SUCCESS &&
-           p.raw->idata.raw_count > 0 && p.raw->sizes.raw_width > 0;
+    if (!p.raw || libraw_open_file(p.raw, path.c_str()) != LIBRAW_SUCCESS ||
+        p.raw->idata.raw_count == 0 || p.raw->sizes.raw_width == 0)
+        return false;
+    width = p.raw->sizes.raw_width;
+    height = p.raw->sizes.raw_height;
+    return true;
+}
+
+bool ReadRawSize(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
+    RawProcessor p;
+    if (!p.raw || libraw_open_file(p.raw, path.c_str()) != LIBRAW_SUCCESS) return false;
+    // Developing turns the picture as the camera recorded it.
+    libraw_adjust_sizes_info_only(p.raw);
+    width = p.raw->sizes.iwidth;
+    height = p.raw->sizes.iheight;
+    return true;
 }
 
 bool DecodeRaw(const std::string& path, Decoded& out) {

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "cximage/codecs.h"
+#include "cximage/orientation.h"
 
 namespace cximage {
 
@@ -45,13 +46,15 @@ int OnTiffWarning(TIFF*, void* user, const char*, const char* fmt, va_list) {
     return 1;
 }
 
-TIFF* OpenForReading(const std::string& path, bool* damaged) {
+// mode "r" maps the file into memory, which pays for decoding; "rm" reads
+// it, which is cheaper for the few bytes of a directory.
+TIFF* OpenForReading(const std::string& path, bool* damaged, const char* mode = "r") {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) return nullptr;
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxSingleAlloc);
     TIFFOpenOptionsSetErrorHandlerExtR(opts, OnTiffError, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, OnTiffWarning, damaged);
-    TIFF* tif = TIFFOpenExt(path.c_str(), "r", opts);
+    TIFF* tif = TIFFOpenExt(path.c_str(), mode, opts);
     TIFFOpenOptionsFree(opts);
     return tif;
 }
@@ -92,6 +95,14 @@ void Unpremultiply(Pixels& px) {
     }
 }
 
+int OrientationOf(TIFF* tif) {
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    return orientation >= ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT
+               ? orientation
+               : ORIENTATION_TOPLEFT;
+}
+
 long ResolutionDpi(TIFF* tif, ttag_t tag) {
     float value = 0;
     std::uint16_t unit = RESUNIT_INCH;
@@ -101,7 +112,46 @@ long ResolutionDpi(TIFF* tif, ttag_t tag) {
     return unit == RESUNIT_NONE ? 0 : std::lround(value);
 }
 
+
+// Photometric interpretations of camera sensor data (TIFF/EP and DNG).
+constexpr std::uint16_t kPhotometricColorFilterArray = 32803;
+constexpr std::uint16_t kPhotometricLinearRaw = 34892;
+
+// The first directory's sides as stored; with `plain`, only when the
+// directory is a whole picture that libtiff can decode.
+bool FirstDirectorySize(const std::string& path, bool plain, std::uint32_t& width,
+                        std::uint32_t& height, int& orientation) {
+    SilenceLibtiff();
+    bool damaged = false;
+    TiffFile file;
+    file.tif = OpenForReading(path, &damaged, "rm");
+    if (!file.tif || damaged || TIFFGetField(file.tif, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+        TIFFGetField(file.tif, TIFFTAG_IMAGELENGTH, &height) != 1)
+        return false;
+    orientation = OrientationOf(file.tif);
+    if (!plain) return true;
+    std::uint32_t subfile = 0;
+    std::uint16_t photometric = 0, compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(file.tif, TIFFTAG_SUBFILETYPE, &subfile);
+    TIFFGetFieldDefaulted(file.tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(file.tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    return !(subfile & FILETYPE_REDUCEDIMAGE) && photometric != kPhotometricColorFilterArray &&
+           photometric != kPhotometricLinearRaw && TIFFIsCODECConfigured(compression);
+}
+
 }  // namespace
+
+bool ReadPlainTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
+    int orientation = 0;
+    return FirstDirectorySize(path, true, width, height, orientation);
+}
+
+bool ReadTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
+    int orientation = 0;
+    if (!FirstDirectorySize(path, false, width, height, orientation)) return false;
+    if (OrientationSwapsSides(orientation)) std::swap(width, height);
+    return true;
+}
 
 bool DecodeTiff(const std::string& path, Decoded& out) {
     SilenceLibtiff();
@@ -114,9 +164,11 @@ bool DecodeTiff(const std::string& path, Decoded& out) {
     TIFFGetField(file.tif, TIFFTAG_IMAGELENGTH, &height);
     Pixels& px = out.pixels;
     if (!px.Allocate(width, height, 4)) return false;
+    // The rows come as stored (the orientation asked for is the file's own),
+    // and the whole turn is made below: libtiff would make only the flips.
+    const int orientation = OrientationOf(file.tif);
     auto* raster = reinterpret_cast<std::uint32_t*>(px.data.get());
-    if (!TIFFReadRGBAImageOriented(file.tif, width, height, raster, ORIENTATION_TOPLEFT, 1) ||
-        damaged) {
+    if (!TIFFReadRGBAImageOriented(file.tif, width, height, raster, orientation, 1) || damaged) {
         px = Pixels{};
         return false;
     }
@@ -129,7 +181,7 @@ bool DecodeTiff(const std::string& path, Decoded& out) {
         Pack(px, IsGrey(file.tif) ? 1 : 3);
     out.xdpi = ResolutionDpi(file.tif, TIFFTAG_XRESOLUTION);
     out.ydpi = ResolutionDpi(file.tif, TIFFTAG_YRESOLUTION);
-    return true;
+    return TurnAsTaken(out, orientation);
 }
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
-#include "rawfixture.h"
+#include "support/tifffixture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/text.h"

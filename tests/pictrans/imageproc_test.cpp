@@ -12,11 +12,16 @@
 #include "support/capture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
+#include "support/tifffixture.h"
 #include "win/text.h"
 
 namespace {
 
 CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); }
+
+bool LibraryLoaded(const std::string& name) {
+    return ReadFile("/proc/self/maps").find(name) != std::string::npos;
+}
 
 std::size_t OpenFileCount() {
     std::size_t count = 0;
@@ -200,6 +205,86 @@ TEST_F(ImageProcTest, MediaSizeOfPicturesAndOfWhatIsNone) {
         EXPECT_EQ(none.height, 0) << path;
     }
     EXPECT_EQ(OpenFileCount(), openBefore);
+}
+
+TEST_F(ImageProcTest, MediaSizeOfEveryPictureFormatComesFromItsHeader) {
+    // CTest runs each case in a process of its own, where nothing loaded
+    // FFmpeg before.
+    const bool ffmpegBefore = LibraryLoaded("libavformat");
+    std::string ppm = dir.file("src.ppm");
+    ASSERT_TRUE(RunConvert({"-size", "37x23", "-seed", "3", "plasma:", ppm}));
+    struct Case {
+        std::string name;                // written by convert, or specially below
+        std::vector<std::string> extra;  // convert options before the name
+    };
+    const std::vector<Case> made = {
+        {"a.jpg", {}},
+        {"progressive.jpg", {"-interlace", "JPEG"}},
+        {"a.png", {}},
+        {"a.gif", {}},
+        {"lzw.tif", {"-compress", "lzw"}},
+        {"jpeg.tif", {"-compress", "jpeg"}},
+        {"tiled.tif", {"-define", "tiff:tile-geometry=16x16"}},
+        {"deep.tif", {"-depth", "16", "-compress", "zip"}},
+        {"big.tif", {}},  // TIFF64: BigTIFF
+        {"a.bmp", {}},
+        {"a.ico", {}},
+        {"a.tga", {}},
+        {"a.pcx", {}},
+        {"a.wbmp", {}},
+        {"a.jp2", {}},
+        {"a.j2k", {}},
+        {"a.pgx", {}},
+        {"a.ppm", {}},
+        {"a.pam", {}},
+        {"a.ras", {}},
+        {"a.mng", {}},
+        {"a.psd", {}},
+        {"a.heic", {}},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : made) {
+        std::vector<std::string> args = {ppm};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        args.push_back(c.name == "big.tif" ? "TIFF64:" + dir.file(c.name) : dir.file(c.name));
+        ASSERT_TRUE(RunConvert(args)) << c.name;
+        paths.push_back(dir.file(c.name));
+    }
+    // Arithmetic coding, which libavformat does not decode.
+    bool ok = false;
+    std::string arithmetic = RunTool("cjpeg", {"-arithmetic", ppm}, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(WriteFile(dir.file("arithmetic.jpg"), arithmetic));
+    paths.push_back(dir.file("arithmetic.jpg"));
+    // A cursor: an icon file of type 2 with a hot spot in place of planes
+    // and depth.
+    std::string cursor = ReadFile(dir.file("a.ico"));
+    cursor[2] = 2;
+    cursor.replace(10, 4, std::string("\x03\x00\x04\x00", 4));
+    ASSERT_TRUE(WriteFile(dir.file("a.cur"), cursor));
+    paths.push_back(dir.file("a.cur"));
+    for (const std::string& path : paths) {
+        MediaSize size = ImageProc::GetMediaSize(W(path));
+        EXPECT_EQ(size.width, 37) << path;
+        EXPECT_EQ(size.height, 23) << path;
+    }
+    // A photo to be shown turned a quarter has the turned size.
+    std::string turned = dir.file("turned.jpg");
+    ASSERT_TRUE(WriteFile(turned, WithExifOrientation(ReadFile(dir.file("a.jpg")), 6)));
+    EXPECT_EQ(ImageProc::GetMediaSize(W(turned)).width, 23);
+    EXPECT_EQ(ImageProc::GetMediaSize(W(turned)).height, 37);
+    // The size is what loading gives, which for a camera raw is the
+    // developed picture.
+    std::string raw = dir.file("raw.dng");
+    ASSERT_TRUE(WriteFile(raw, MakeDng(40, 30)));
+    ASSERT_TRUE(proc.m_image.Load(W(raw)));
+    MediaSize rawSize = ImageProc::GetMediaSize(W(raw));
+    EXPECT_EQ(rawSize.width, static_cast<int>(proc.m_image.GetWidth()));
+    EXPECT_EQ(rawSize.height, static_cast<int>(proc.m_image.GetHeight()));
+    // None of this needed FFmpeg's libraries.
+    if (!ffmpegBefore) {
+        EXPECT_FALSE(LibraryLoaded("libavformat"));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "cximage/cximage.h"
 #include "cximage/pixels.h"
+#include "support/capture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/text.h"
@@ -91,6 +92,86 @@ TEST_F(SourcesTest, PngOfEveryDepthAndColourTypeKeepsItsValues) {
     EXPECT_EQ(first[0], 24);
     EXPECT_EQ(first[1], 43);
     EXPECT_EQ(first[2], 56);
+}
+
+// A TGA file: header, optional colour map, then the stored pixel bytes.
+std::string Tga(int type, int depth, int descriptor, int width, int height,
+                const std::string& pixels, const std::string& map = "", int mapDepth = 0) {
+    auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    std::string h;
+    h += '\0';                                  // no identifier
+    h += static_cast<char>(map.empty() ? 0 : 1);  // colour map
+    h += static_cast<char>(type);
+    h += le16(0) + le16(map.empty() ? 0 : static_cast<int>(map.size()) / ((mapDepth + 7) / 8));
+    h += static_cast<char>(mapDepth);
+    h += le16(0) + le16(0) + le16(width) + le16(height);
+    h += static_cast<char>(depth);
+    h += static_cast<char>(descriptor);
+    return h + map + pixels;
+}
+
+// A 16-bit ARGB pixel, 5 bits per colour.
+std::string Argb1555(int a, int r, int g, int b) {
+    int v = a << 15 | r << 10 | g << 5 | b;
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+TEST_F(SourcesTest, TgaOfEveryKindKeepsItsColours) {
+    constexpr int kTopDown = 0x20;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint8_t> rgba;  // the expected 2 x 1 pixels, left to right
+    };
+    const Case cases[] = {
+        // Grey with alpha: a grey byte and an alpha byte per pixel.
+        {"grey-alpha.tga", Tga(3, 16, kTopDown | 8, 2, 1, std::string("\x0a\xff\xc8\x40", 4)),
+         {10, 10, 10, 255, 200, 200, 200, 64}},
+        {"grey.tga", Tga(3, 8, kTopDown, 2, 1, "\x0a\xc8"), {10, 10, 10, 255, 200, 200, 200, 255}},
+        // 16-bit ARGB: five bits per colour scaled to eight, and one bit of
+        // alpha.
+        {"argb16.tga", Tga(2, 16, kTopDown | 1, 2, 1, Argb1555(1, 31, 16, 0) + Argb1555(0, 1, 2, 3)),
+         {255, 132, 0, 255, 8, 16, 25, 0}},
+        // An alpha bit set nowhere is unused: the picture is opaque.
+        {"argb16-unused.tga",
+         Tga(2, 16, kTopDown | 1, 2, 1, Argb1555(0, 31, 16, 0) + Argb1555(0, 1, 2, 3)),
+         {255, 132, 0, 255, 8, 16, 25, 255}},
+        // Bottom-up rows (one here), right to left, run-length encoded,
+        // through a colour map of 24-bit entries.
+        {"mapped-rle.tga",
+         Tga(9, 8, 0x10, 2, 1, std::string("\x81\x01", 2),
+             std::string("\x00\x00\x00\x30\x20\x10", 6), 24),
+         {16, 32, 48, 255, 16, 32, 48, 255}},
+        {"bgra32-rle.tga", Tga(10, 32, kTopDown | 8, 2, 1, std::string("\x01\x01\x02\x03\x80\x04\x05\x06\xff", 9)),
+         {3, 2, 1, 128, 6, 5, 4, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(WriteFile(path, c.bytes));
+        ASSERT_TRUE(Load(path));
+        EXPECT_EQ(image.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_TGA));
+        DecodedImage got = KitRgba(image);
+        ASSERT_EQ(got.width, 2);
+        ASSERT_EQ(got.height, 1);
+        EXPECT_EQ(std::vector<std::uint8_t>(got.samples.begin(), got.samples.end()), c.rgba);
+    }
+    // Cut short, a file is refused.
+    std::string cut = Tga(2, 24, kTopDown, 2, 2, "\x01\x02\x03");
+    ASSERT_TRUE(WriteFile(dir.file("cut.tga"), cut));
+    EXPECT_FALSE(Load(dir.file("cut.tga")));
+}
+
+TEST_F(SourcesTest, TgaWrittenByTheKitIsTopUpForOtherPrograms) {
+    ASSERT_TRUE(Load(Make({"-size", "2x2", "xc:red", "xc:blue", "-append"}, "src.png")));
+    std::string out = dir.file("out.tga");
+    ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), CXIMAGE_FORMAT_TGA));
+    bool ok = false;
+    std::string rgb = RunTool("ffmpeg", {"-v", "quiet", "-i", out, "-f", "rawvideo", "-pix_fmt",
+                                         "rgb24", "-"}, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(rgb.size(), 2u * 4 * 3);
+    EXPECT_EQ(rgb.substr(0, 3), std::string("\xff\x00\x00", 3));  // red on top
 }
 
 }  // namespace
