@@ -47,9 +47,6 @@ bool EncodeBmp(const Pixels& px, const std::string& path, const EncodeOptions& o
 bool DecodeRaw(const std::string& path, Decoded& out);
 // Whether LibRaw takes the file for a camera's raw picture.
 bool IsCameraRaw(const std::string& path);
-// The sensor's size in a file that LibRaw takes, margins included.
-bool ReadCameraRawSensorSize(const std::string& path, std::uint32_t& width,
-                             std::uint32_t& height);
 // The developed picture's size.
 bool ReadRawSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
 // The first directory's size, turned as its orientation says.

@@ -29,17 +29,6 @@ struct Head {
     }
 };
 
-// A TIFF is a camera's raw file when LibRaw takes it and its first
-// directory is not the whole picture that LibRaw finds: a preview, a
-// colour-filter mosaic, or data that libtiff cannot decode. A plain TIFF
-// that merely names a camera maker is read by libtiff.
-bool IsCameraRawTiff(const std::string& path) {
-    std::uint32_t rawWidth = 0, rawHeight = 0, width = 0, height = 0;
-    if (!ReadCameraRawSensorSize(path, rawWidth, rawHeight)) return false;
-    return !ReadPlainTiffSize(path, width, height) ||
-           std::uint64_t{width} * height < std::uint64_t{rawWidth} * rawHeight;
-}
-
 bool ReadHead(const std::string& path, Head& head) {
     // Opened without waiting, so that a pipe cannot hold the caller.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -115,7 +104,8 @@ unsigned DetectBySignature(const Head& head) {
     if (head.StartsWith("II*\0"sv) || head.StartsWith("MM\0*"sv) || head.StartsWith("II+\0"sv) ||
         head.StartsWith("MM\0+"sv))
         return CXIMAGE_FORMAT_TIF;
-    if (head.StartsWith("8BPS\0\x01"sv) || head.StartsWith("8BPS\0\x02"sv)) return CXIMAGE_FORMAT_PSD;
+    if (head.StartsWith("8BPS\0\x01"sv) || head.StartsWith("8BPS\0\x02"sv))
+        return CXIMAGE_FORMAT_PSD;
     if (head.StartsWith("BM"sv)) return CXIMAGE_FORMAT_BMP;
     if (head.StartsWith("\0\0\0\x0CjP  \r\n\x87\n"sv)) return CXIMAGE_FORMAT_JP2;
     if (head.StartsWith("\xFF\x4F\xFF\x51"sv)) return CXIMAGE_FORMAT_JPC;
@@ -135,6 +125,18 @@ unsigned DetectBySignature(const Head& head) {
     return CXIMAGE_FORMAT_UNKNOWN;
 }
 
+// A TIFF is a camera's raw file when LibRaw takes it and libtiff's first
+// directory is not a whole picture (a preview, a colour-filter mosaic, data
+// that libtiff cannot decode), or when it is Canon's CR2, whose first
+// directory holds the camera's JPEG. A plain TIFF that merely names a
+// camera maker is read by libtiff.
+bool IsCameraRawTiff(const std::string& path, const Head& head) {
+    if (!IsCameraRaw(path)) return false;
+    std::uint32_t width = 0, height = 0;
+    return (head.size >= 10 && head.bytes[8] == 'C' && head.bytes[9] == 'R') ||
+           !ReadPlainTiffSize(path, width, height);
+}
+
 }  // namespace
 
 unsigned DetectFormat(const std::string& path) {
@@ -143,7 +145,7 @@ unsigned DetectFormat(const std::string& path) {
     // Most cameras' raw files are TIFF inside, others have signatures of
     // their own: LibRaw tells.
     unsigned format = DetectBySignature(head);
-    if (format == CXIMAGE_FORMAT_TIF && IsCameraRawTiff(path)) return CXIMAGE_FORMAT_RAW;
+    if (format == CXIMAGE_FORMAT_TIF && IsCameraRawTiff(path, head)) return CXIMAGE_FORMAT_RAW;
     if (format != CXIMAGE_FORMAT_UNKNOWN) return format;
     if (LooksLikeWbmp(head)) return CXIMAGE_FORMAT_WBMP;
     if (LooksLikeTga(head)) return CXIMAGE_FORMAT_TGA;

@@ -65,8 +65,7 @@ struct Size {
 };
 
 bool IsStartOfFrame(std::uint8_t marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-           marker != 0xCC;
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 bool JpegSize(const HeaderFile& f, Size& size) {
@@ -147,7 +146,8 @@ bool BmpSize(const HeaderFile& f, Size& size) {
     auto height = static_cast<std::int32_t>(Le32(&head[22]));
     auto width = static_cast<std::int32_t>(Le32(&head[18]));
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
-    size = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height < 0 ? -height : height)};
+    size = {static_cast<std::uint32_t>(width),
+            static_cast<std::uint32_t>(height < 0 ? -height : height)};
     return true;
 }
 
@@ -236,8 +236,7 @@ bool Jp2Size(const HeaderFile& f, Size& size) {
 bool JpcSize(const HeaderFile& f, Size& size) {
     std::array<std::uint8_t, 24> siz{};  // marker, length, capabilities, sizes
     if (!f.Read(2, siz) || siz[0] != 0xFF || siz[1] != 0x51) return false;
-    std::uint32_t x1 = Be32(&siz[6]), y1 = Be32(&siz[10]), x0 = Be32(&siz[14]),
-                  y0 = Be32(&siz[18]);
+    std::uint32_t x1 = Be32(&siz[6]), y1 = Be32(&siz[10]), x0 = Be32(&siz[14]), y0 = Be32(&siz[18]);
     if (x1 <= x0 || y1 <= y0) return false;
     size = {x1 - x0, y1 - y0};
     return true;

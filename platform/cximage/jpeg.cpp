@@ -110,6 +110,8 @@ bool DecodeStream(std::FILE* file, jpeg_decompress_struct& cinfo, ErrorManager& 
     jpeg_stdio_src(&cinfo, file);
     jpeg_save_markers(&cinfo, kExifMarker, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
+    // Read now: finishing the decode frees the saved markers.
+    const int orientation = OrientationOf(cinfo);
 
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     int channels = cinfo.num_components == 1 ? 1 : 3;
@@ -125,7 +127,7 @@ bool DecodeStream(std::FILE* file, jpeg_decompress_struct& cinfo, ErrorManager& 
     jpeg_finish_decompress(&cinfo);
     out.xdpi = DotsPerInch(cinfo.density_unit, cinfo.X_density);
     out.ydpi = DotsPerInch(cinfo.density_unit, cinfo.Y_density);
-    return TurnAsTaken(out, OrientationOf(cinfo));
+    return TurnAsTaken(out, orientation);
 }
 
 bool EncodeStream(std::FILE* file, jpeg_compress_struct& cinfo, ErrorManager& err, const Pixels& px,

@@ -1,8 +1,8 @@
 // The formats ImageMagick's library reads and writes for the kit: BMP
 // (reading), ICO (cursors too), TGA (writing), PCX, WBMP, WMF (reading), PGX, PNM,
-// Sun raster, MNG and PSD (reading: the merged picture). Files pass through memory blobs with the format named explicitly, so
-// no file name is ever interpreted by ImageMagick, and any exception (its
-// warnings included) fails the operation.
+// Sun raster, MNG and PSD (reading: the merged picture). Files pass through memory blobs with the
+// format named explicitly, so no file name is ever interpreted by ImageMagick, and any exception
+// (its warnings included) fails the operation.
 #include <Magick++.h>
 #include <sys/stat.h>
 

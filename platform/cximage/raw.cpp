@@ -22,19 +22,9 @@ struct RawProcessor {
 }  // namespace
 
 bool IsCameraRaw(const std::string& path) {
-    std::uint32_t width = 0, height = 0;
-    return ReadCameraRawSensorSize(path, width, height);
-}
-
-bool ReadCameraRawSensorSize(const std::string& path, std::uint32_t& width,
-                             std::uint32_t& height) {
     RawProcessor p;
-    if (!p.raw || libraw_open_file(p.raw, path.c_str()) != LIBRAW_SUCCESS ||
-        p.raw->idata.raw_count == 0 || p.raw->sizes.raw_width == 0)
-        return false;
-    width = p.raw->sizes.raw_width;
-    height = p.raw->sizes.raw_height;
-    return true;
+    return p.raw && libraw_open_file(p.raw, path.c_str()) == LIBRAW_SUCCESS &&
+           p.raw->idata.raw_count > 0 && p.raw->sizes.raw_width > 0;
 }
 
 bool ReadRawSize(const std::string& path, std::uint32_t& width, std::uint32_t& height) {

@@ -32,8 +32,8 @@ struct TgaHeader {
 unsigned Le16(const std::uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
 
 TgaHeader ParseHeader(const std::uint8_t* h) {
-    return {h[0], h[1], h[2], Le16(h + 3), Le16(h + 5), h[7], Le16(h + 12), Le16(h + 14), h[16],
-            h[17]};
+    return {h[0], h[1],         h[2],         Le16(h + 3), Le16(h + 5),
+            h[7], Le16(h + 12), Le16(h + 14), h[16],       h[17]};
 }
 
 struct Rgba {
@@ -124,11 +124,11 @@ bool DecodeTga(const std::string& path, Decoded& out) {
     if (kind < 1 || kind > 3 || (h.imageType & ~0x0Bu)) return false;
     const bool mapped = kind == 1, grey = kind == 3;
     bool depthOk = mapped ? (h.depth == 8 || h.depth == 16) && h.mapType == 1
-                          : grey ? h.depth == 8 || h.depth == 16
-                                 : h.depth == 15 || h.depth == 16 || h.depth == 24 || h.depth == 32;
+                   : grey ? h.depth == 8 || h.depth == 16
+                          : h.depth == 15 || h.depth == 16 || h.depth == 24 || h.depth == 32;
     unsigned mapDepth = h.mapDepth;
-    if (!depthOk || h.mapType > 1 || (mapped && mapDepth != 15 && mapDepth != 16 &&
-                                      mapDepth != 24 && mapDepth != 32))
+    if (!depthOk || h.mapType > 1 ||
+        (mapped && mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32))
         return false;
     const std::size_t mapEntryBytes = h.mapType ? (mapDepth + 7) / 8 : 0;
     const std::size_t mapAt = kHeaderSize + h.idLength;

@@ -112,7 +112,6 @@ long ResolutionDpi(TIFF* tif, ttag_t tag) {
     return unit == RESUNIT_NONE ? 0 : std::lround(value);
 }
 
-
 // Photometric interpretations of camera sensor data (TIFF/EP and DNG).
 constexpr std::uint16_t kPhotometricColorFilterArray = 32803;
 constexpr std::uint16_t kPhotometricLinearRaw = 34892;

@@ -14,7 +14,8 @@ struct TiffTag {
     std::string text;
 };
 
-// A little-endian TIFF of one directory holding the tags and one strip of pixel bytes; the strip's offset tag (273) is filled in.
+// A little-endian TIFF of one directory holding the tags and one strip of pixel bytes; the strip's
+// offset tag (273) is filled in.
 std::string MakeTiff(std::vector<TiffTag> tags, const std::string& pixels);
 
 // The bytes of a width x height 16-bit RGGB DNG with a smooth gradient.

@@ -297,12 +297,13 @@ std::string GifClaiming(std::string bytes, std::uint16_t width, std::uint16_t he
 // A GIF of 43 bytes: a 16384 x 16384 logical screen holding one 1 x 1 frame
 // (a graphic control extension, a two-colour table, the frame).
 std::string TinyFrameOnAHugeScreen() {
-    return std::string("GIF89a\x00\x40\x00\x40\x80\x00\x00"  // screen, 2-colour table
-                       "\xff\x00\x00\x00\x00\xff"              // red, blue
-                       "\x21\xf9\x04\x00\x00\x00\x00\x00"      // graphic control
-                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // the 1 x 1 frame
-                       "\x02\x02\x44\x01\x00;",
-                       43);
+    return std::string(
+        "GIF89a\x00\x40\x00\x40\x80\x00\x00"     // screen, 2-colour table
+        "\xff\x00\x00\x00\x00\xff"               // red, blue
+        "\x21\xf9\x04\x00\x00\x00\x00\x00"       // graphic control
+        ",\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // the 1 x 1 frame
+        "\x02\x02\x44\x01\x00;",
+        43);
 }
 
 TEST_F(CodecTest, GifIsItsFirstFrameNotTheScreenItClaims) {

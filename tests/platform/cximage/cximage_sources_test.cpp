@@ -12,6 +12,7 @@
 #include "support/capture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
+#include "support/tifffixture.h"
 #include "win/text.h"
 
 namespace {
@@ -97,9 +98,11 @@ TEST_F(SourcesTest, PngOfEveryDepthAndColourTypeKeepsItsValues) {
 // A TGA file: header, optional colour map, then the stored pixel bytes.
 std::string Tga(int type, int depth, int descriptor, int width, int height,
                 const std::string& pixels, const std::string& map = "", int mapDepth = 0) {
-    auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    auto le16 = [](int v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
     std::string h;
-    h += '\0';                                  // no identifier
+    h += '\0';                                    // no identifier
     h += static_cast<char>(map.empty() ? 0 : 1);  // colour map
     h += static_cast<char>(type);
     h += le16(0) + le16(map.empty() ? 0 : static_cast<int>(map.size()) / ((mapDepth + 7) / 8));
@@ -125,12 +128,14 @@ TEST_F(SourcesTest, TgaOfEveryKindKeepsItsColours) {
     };
     const Case cases[] = {
         // Grey with alpha: a grey byte and an alpha byte per pixel.
-        {"grey-alpha.tga", Tga(3, 16, kTopDown | 8, 2, 1, std::string("\x0a\xff\xc8\x40", 4)),
+        {"grey-alpha.tga",
+         Tga(3, 16, kTopDown | 8, 2, 1, std::string("\x0a\xff\xc8\x40", 4)),
          {10, 10, 10, 255, 200, 200, 200, 64}},
         {"grey.tga", Tga(3, 8, kTopDown, 2, 1, "\x0a\xc8"), {10, 10, 10, 255, 200, 200, 200, 255}},
         // 16-bit ARGB: five bits per colour scaled to eight, and one bit of
         // alpha.
-        {"argb16.tga", Tga(2, 16, kTopDown | 1, 2, 1, Argb1555(1, 31, 16, 0) + Argb1555(0, 1, 2, 3)),
+        {"argb16.tga",
+         Tga(2, 16, kTopDown | 1, 2, 1, Argb1555(1, 31, 16, 0) + Argb1555(0, 1, 2, 3)),
          {255, 132, 0, 255, 8, 16, 25, 0}},
         // An alpha bit set nowhere is unused: the picture is opaque.
         {"argb16-unused.tga",
@@ -142,7 +147,8 @@ TEST_F(SourcesTest, TgaOfEveryKindKeepsItsColours) {
          Tga(9, 8, 0x10, 2, 1, std::string("\x81\x01", 2),
              std::string("\x00\x00\x00\x30\x20\x10", 6), 24),
          {16, 32, 48, 255, 16, 32, 48, 255}},
-        {"bgra32-rle.tga", Tga(10, 32, kTopDown | 8, 2, 1, std::string("\x01\x01\x02\x03\x80\x04\x05\x06\xff", 9)),
+        {"bgra32-rle.tga",
+         Tga(10, 32, kTopDown | 8, 2, 1, std::string("\x01\x01\x02\x03\x80\x04\x05\x06\xff", 9)),
          {3, 2, 1, 128, 6, 5, 4, 255}},
     };
     for (const Case& c : cases) {
@@ -167,11 +173,97 @@ TEST_F(SourcesTest, TgaWrittenByTheKitIsTopUpForOtherPrograms) {
     std::string out = dir.file("out.tga");
     ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), CXIMAGE_FORMAT_TGA));
     bool ok = false;
-    std::string rgb = RunTool("ffmpeg", {"-v", "quiet", "-i", out, "-f", "rawvideo", "-pix_fmt",
-                                         "rgb24", "-"}, ok);
+    std::string rgb = RunTool(
+        "ffmpeg", {"-v", "quiet", "-i", out, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(rgb.size(), 2u * 4 * 3);
     EXPECT_EQ(rgb.substr(0, 3), std::string("\xff\x00\x00", 3));  // red on top
+}
+
+TEST_F(SourcesTest, PhotosAreTurnedAsTheCameraRecordedAndSavedWithoutTheTag) {
+    // An asymmetric picture: ImageMagick's -auto-orient of the same file is
+    // how it must look.
+    std::string jpeg =
+        Make({"-size", "6x4", "xc:white", "-fill", "red", "-draw", "point 0,0", "-fill", "blue",
+              "-draw", "rectangle 4,0 5,3", "-quality", "100", "-sampling-factor", "1x1"},
+             "src.jpg");
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        std::string jpg = dir.file("o" + std::to_string(orientation) + ".jpg");
+        ASSERT_TRUE(WriteFile(jpg, WithExifOrientation(ReadFile(jpeg), orientation)));
+        static const char* const kNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+                                             "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+        std::string tif = Make({jpeg, "-orient", kNames[orientation - 1]},
+                               "o" + std::to_string(orientation) + ".tif");
+        for (const std::string& path : {jpg, tif}) {
+            SCOPED_TRACE(path);
+            std::string upright = dir.file("upright.png");
+            ASSERT_TRUE(RunConvert({path, "-auto-orient", upright}));
+            ASSERT_TRUE(Load(path));
+            EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(upright)), 1.0);
+            // What the kit writes carries no orientation that would turn it
+            // a second time.
+            for (auto [name, format] :
+                 {std::pair{"out.jpg", CXIMAGE_FORMAT_JPG}, {"out.tif", CXIMAGE_FORMAT_TIF}}) {
+                std::string out = dir.file(name);
+                ASSERT_TRUE(image.Save(win::FromUtf8(out).c_str(), format));
+                std::string tag = Identify(out, "%[orientation]");
+                EXPECT_TRUE(tag == "Undefined" || tag == "TopLeft") << name << " " << tag;
+            }
+        }
+    }
+}
+
+TEST_F(SourcesTest, TiffNamingACameraMakerIsAPlainTiffAndARawStaysRaw) {
+    // LibRaw takes this greyscale TIFF for a Kodak raw and develops it
+    // near white; libtiff reads it as it is.
+    std::string grey = dir.file("grey.tif");
+    ASSERT_TRUE(
+        WriteFile(grey, MakeGreyTiff(64, 48, {{271, 2, {}, "Kodak"}, {272, 2, {}, "DC50"}})));
+    ASSERT_TRUE(Load(grey));
+    EXPECT_EQ(image.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_TIF));
+    EXPECT_EQ(image.GetBpp(), 8);
+    EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(grey)), 0.5);
+    std::string dng = dir.file("raw.dng");
+    ASSERT_TRUE(WriteFile(dng, MakeDng(40, 30)));
+    ASSERT_TRUE(Load(dng));
+    EXPECT_EQ(image.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_RAW));
+}
+
+TEST_F(SourcesTest, BigTiffPsdAndCursorsLoad) {
+    const std::vector<std::string> photo = {"-size", "37x23", "-seed", "5", "plasma:"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> all = photo;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    std::string icon = Make(photo, "a.ico");
+    std::string cursor = ReadFile(icon);
+    cursor[2] = 2;  // an icon file of type 2 is a cursor
+    ASSERT_TRUE(WriteFile(dir.file("a.cur"), cursor));
+    struct Case {
+        std::string path;
+        DWORD format;
+        double tolerance;
+    };
+    std::vector<std::string> bigTiff = with({"-define", "tiff:endian=msb"});
+    bigTiff.push_back("TIFF64:" + dir.file("big.tif"));
+    ASSERT_TRUE(RunConvert(bigTiff));
+    const Case cases[] = {
+        {dir.file("big.tif"), CXIMAGE_FORMAT_TIF, 0.5},
+        {Make(photo, "rgb.psd"), CXIMAGE_FORMAT_PSD, 0.5},
+        {Make(with({"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"}),
+              "alpha.psd"),
+         CXIMAGE_FORMAT_PSD, 0.5},
+        {Make(with({"-colorspace", "CMYK"}), "cmyk.psd"), CXIMAGE_FORMAT_PSD, 2.0},
+        {dir.file("a.cur"), CXIMAGE_FORMAT_ICO, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(Load(c.path));
+        EXPECT_EQ(image.GetType(), c.format);
+        EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(c.path)), c.tolerance);
+    }
 }
 
 }  // namespace
