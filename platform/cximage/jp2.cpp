@@ -3,6 +3,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "cximage/codecs.h"
 
@@ -53,18 +54,39 @@ bool ComponentsUsable(const opj_image_t& image) {
     return true;
 }
 
+std::uint8_t Clamp8(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+// sYCC and e-sYCC samples (ITU-R BT.601 luma and chroma) to RGB.
+void YccToRgb(std::uint8_t* p) {
+    double y = p[0], cb = p[1] - 128.0, cr = p[2] - 128.0;
+    p[0] = Clamp8(y + 1.402 * cr);
+    p[1] = Clamp8(y - 0.344136 * cb - 0.714136 * cr);
+    p[2] = Clamp8(y + 1.772 * cb);
+}
+
 bool CopyOut(const opj_image_t& image, Pixels& px) {
     if (!ComponentsUsable(image)) return false;
     std::uint32_t width = image.x1 - image.x0, height = image.y1 - image.y0;
+    // The file's colour space decides how the samples become RGB: OpenJPEG
+    // hands them over as stored.
+    const bool ycc = (image.color_space == OPJ_CLRSPC_SYCC ||
+                      image.color_space == OPJ_CLRSPC_EYCC) &&
+                     image.numcomps >= 3;
     // Grey with alpha is kept as RGBA: the kit has no two-channel form.
     int channels = image.numcomps == 2 ? 4 : static_cast<int>(image.numcomps);
     static constexpr int kGreyAlpha[4] = {0, 0, 0, 1};
     if (!px.Allocate(width, height, channels)) return false;
+    std::uint8_t pixel[4] = {};
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t* d = px.Row(y);
-        for (std::uint32_t x = 0; x < width; ++x)
+        for (std::uint32_t x = 0; x < width; ++x, d += channels) {
             for (int c = 0; c < channels; ++c)
-                *d++ = Sample(image.comps[image.numcomps == 2 ? kGreyAlpha[c] : c], x, y);
+                pixel[c] = Sample(image.comps[image.numcomps == 2 ? kGreyAlpha[c] : c], x, y);
+            if (ycc) YccToRgb(pixel);
+            std::copy_n(pixel, channels, d);
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // of each format that the kit must read with their true colours, compared
 // with what ImageMagick reads from the same file.
 #include <gtest/gtest.h>
+#include <openjpeg.h>
 
 #include <cstdint>
 #include <string>
@@ -263,6 +264,70 @@ TEST_F(SourcesTest, BigTiffPsdAndCursorsLoad) {
         ASSERT_TRUE(Load(c.path));
         EXPECT_EQ(image.GetType(), c.format);
         EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(c.path)), c.tolerance);
+    }
+}
+
+// An 8 x 8 JP2 file of one colour, written by OpenJPEG with the colour
+// space (and the colr box it implies) given: one sample value and one
+// subsampling factor per component.
+bool WriteSolidJp2(const std::string& path, OPJ_COLOR_SPACE space,
+                   const std::vector<std::pair<int, unsigned>>& components) {
+    constexpr unsigned kSide = 8;
+    std::vector<opj_image_cmptparm_t> parts(components.size());
+    for (std::size_t c = 0; c < parts.size(); ++c) {
+        unsigned factor = components[c].second;
+        parts[c].dx = parts[c].dy = factor;
+        parts[c].w = parts[c].h = kSide / factor;
+        parts[c].prec = 8;
+    }
+    opj_image_t* image =
+        opj_image_create(static_cast<OPJ_UINT32>(parts.size()), parts.data(), space);
+    if (!image) return false;
+    image->x1 = image->y1 = kSide;
+    for (std::size_t c = 0; c < parts.size(); ++c)
+        for (unsigned i = 0; i < parts[c].w * parts[c].h; ++i)
+            image->comps[c].data[i] = components[c].first;
+    opj_cparameters_t params;
+    opj_set_default_encoder_parameters(&params);
+    params.tcp_numlayers = 1;
+    params.tcp_rates[0] = 0;
+    params.cp_disto_alloc = 1;
+    params.numresolution = 2;
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+    opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+    bool ok = codec && stream && opj_setup_encoder(codec, &params, image) &&
+              opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+              opj_end_compress(codec, stream);
+    if (stream) opj_stream_destroy(stream);
+    if (codec) opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    return ok;
+}
+
+TEST_F(SourcesTest, Jpeg2000ColourSpacesBecomeRgb) {
+    struct Case {
+        const char* name;
+        OPJ_COLOR_SPACE space;
+        std::vector<std::pair<int, unsigned>> components;
+        std::uint8_t r, g, b;
+    };
+    const Case cases[] = {
+        {"red-ycc.jp2", OPJ_CLRSPC_SYCC, {{76, 1}, {85, 1}, {255, 1}}, 254, 0, 0},
+        // Chroma at half resolution, as cameras store it.
+        {"blue-ycc-420.jp2", OPJ_CLRSPC_SYCC, {{29, 1}, {255, 2}, {107, 2}}, 0, 0, 254},
+        {"green-ycc.jp2", OPJ_CLRSPC_SYCC, {{150, 1}, {44, 1}, {21, 1}}, 0, 255, 1},
+        {"rgb.jp2", OPJ_CLRSPC_SRGB, {{10, 1}, {20, 1}, {30, 1}}, 10, 20, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(WriteSolidJp2(path, c.space, c.components));
+        ASSERT_TRUE(Load(path));
+        ASSERT_EQ(image.GetBpp(), 24);
+        const std::uint8_t* p = image.GetPixels().Row(5) + 3 * 3;
+        EXPECT_NEAR(p[0], c.r, 3);
+        EXPECT_NEAR(p[1], c.g, 3);
+        EXPECT_NEAR(p[2], c.b, 3);
     }
 }
 
