@@ -45,6 +45,9 @@ int ImageProc::ConvertToPdf(const CDuiString& src, const CDuiString& dst) {
     PdfProc pdf;
     // A failed load must not let the picture of an earlier call be written.
     if (!LoadWorkImage(src)) return kPdfNotMade;
+    // The page's JPEG keeps no alpha: transparent parts are laid on white
+    // rather than showing the colours they hid.
+    m_image.AlphaStrip();
     // The page declares its image as RGB, so a grey picture is saved with
     // three channels too: a one-channel JPEG under that declaration renders
     // as a smeared strip.

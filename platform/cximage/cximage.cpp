@@ -71,6 +71,8 @@ bool CxImage::Threshold2(BYTE level, bool bDirection, RGBQUAD nBkgndColor, bool 
     return cximage::Threshold(*m_pixels, level, bDirection, background, bSetAlpha);
 }
 
+void CxImage::AlphaStrip() { cximage::FlattenOnto(*m_pixels, cximage::Rgb{255, 255, 255}); }
+
 bool CxImage::IncreaseBpp(DWORD nbit) {
     if (!IsValid() || nbit < 24) return false;
     return cximage::GrayToRgb(*m_pixels);

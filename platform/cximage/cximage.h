@@ -124,6 +124,10 @@ public:
     // it the other way round. With bSetAlpha the picture is first laid on
     // the background colour and ends opaque; otherwise its alpha is kept.
     bool Threshold2(BYTE level, bool bDirection, RGBQUAD nBkgndColor, bool bSetAlpha = false);
+    // Lays a picture with alpha on white and drops the alpha, so that what
+    // it hid does not show where nothing keeps alpha; pictures without
+    // alpha are left as they are.
+    void AlphaStrip();
     // Raises a grey picture to 24 bits; colour pictures are left as they are.
     bool IncreaseBpp(DWORD nbit);
     // Scales to newx x newy; mode 1 takes the nearest pixel. False, and the

@@ -71,9 +71,9 @@ bool CopyOut(const opj_image_t& image, Pixels& px) {
     std::uint32_t width = image.x1 - image.x0, height = image.y1 - image.y0;
     // The file's colour space decides how the samples become RGB: OpenJPEG
     // hands them over as stored.
-    const bool ycc = (image.color_space == OPJ_CLRSPC_SYCC ||
-                      image.color_space == OPJ_CLRSPC_EYCC) &&
-                     image.numcomps >= 3;
+    const bool ycc =
+        (image.color_space == OPJ_CLRSPC_SYCC || image.color_space == OPJ_CLRSPC_EYCC) &&
+        image.numcomps >= 3;
     // Grey with alpha is kept as RGBA: the kit has no two-channel form.
     int channels = image.numcomps == 2 ? 4 : static_cast<int>(image.numcomps);
     static constexpr int kGreyAlpha[4] = {0, 0, 0, 1};

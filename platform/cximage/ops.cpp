@@ -66,6 +66,23 @@ bool Threshold(Pixels& px, std::uint8_t level, bool direction, Rgb bg, bool flat
     return true;
 }
 
+void FlattenOnto(Pixels& px, Rgb background) {
+    if (!px.HasAlpha()) return;
+    std::size_t count = static_cast<std::size_t>(px.width) * px.height;
+    std::uint8_t* p = px.data.get();
+    // Three bytes out for every four in: each lands at or before its source.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = p + 4 * i;
+        unsigned a = s[3];
+        std::uint8_t r = BlendByte(s[0], background.r, a), g = BlendByte(s[1], background.g, a),
+                     b = BlendByte(s[2], background.b, a);
+        p[3 * i] = r;
+        p[3 * i + 1] = g;
+        p[3 * i + 2] = b;
+    }
+    px.channels = 3;
+}
+
 bool GrayToRgb(Pixels& px) {
     if (px.Empty() || px.channels != 1) return !px.Empty();
     Pixels out;

@@ -19,6 +19,10 @@ struct Rgb {
 // See CxImage::Threshold2.
 bool Threshold(Pixels& px, std::uint8_t level, bool direction, Rgb background, bool flatten);
 
+// Lays a picture with alpha on the background colour: it becomes opaque
+// RGB. Others are left as they are.
+void FlattenOnto(Pixels& px, Rgb background);
+
 // Grey to RGB; false when memory is short.
 bool GrayToRgb(Pixels& px);
 

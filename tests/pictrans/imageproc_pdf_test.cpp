@@ -107,6 +107,31 @@ TEST_F(ConvertToPdfTest, ConvertImageRoutesJpegToPdfAndTheWholePageShowsThePictu
     EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"图 'one'.jpg", "图 'one'.pdf"}));
 }
 
+TEST_F(ConvertToPdfTest, TransparencyIsLaidOnWhite) {
+    // The left half is red hidden under alpha 0, the right half blue.
+    std::string src = dir.file("hidden.png");
+    ASSERT_TRUE(RunConvert(
+        {"-size",     "100x100", "xc:red", "-alpha",   "set",     "-channel", "A",
+         "-evaluate", "set",     "0",      "+channel", "(",       "-size",    "100x100",
+         "xc:blue",   "-alpha",  "set",    ")",        "+append", "-define",  "png:color-type=6",
+         src}));
+    std::string pdf = dir.file("hidden.pdf");
+    ASSERT_EQ(proc.ConvertToPdf(W(src), W(pdf)), 0);
+    EXPECT_TRUE(ShowsHalvesPage(pdf, 612, 306, 0xFFFFFF, 0x0000FF));
+}
+
+TEST_F(ConvertToPdfTest, TheSizeOfTheJpegIsNotReadThroughFfmpeg) {
+    // CTest runs each case in a process of its own, where nothing loaded
+    // FFmpeg before.
+    const bool loadedBefore = ReadFile("/proc/self/maps").find("libavformat") != std::string::npos;
+    std::string src = MakeJpeg("photo.jpg", 300, 150);
+    ASSERT_EQ(proc.ConvertImage(W(src), W(dir.file("photo.pdf"))), 0);
+    EXPECT_TRUE(ShowsHalvesPage(dir.file("photo.pdf"), 612, 306));
+    if (!loadedBefore) {
+        EXPECT_EQ(ReadFile("/proc/self/maps").find("libavformat"), std::string::npos);
+    }
+}
+
 TEST_F(ConvertToPdfTest, GreyPictureShowsAsItIs) {
     std::string src = dir.file("grey.jpg");
     ASSERT_TRUE(MakeHalvesJpeg(src, 200, 100, {"-colorspace", "Gray"}));
