@@ -2,6 +2,7 @@
 // works on neutral names in a folder of its own; what it wrote counts only
 // when the kit reads it as a whole picture, and is then put in place.
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 #include <functional>
 #include <string>
@@ -108,13 +109,13 @@ int ImageProc::ConvertCr2(const CDuiString& src, const CDuiString& dst) {
 }
 
 int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
-    CxImage source(CXIMAGE_FORMAT_UNKNOWN);
-    source.Load(src, CXIMAGE_FORMAT_UNKNOWN);
-    auto width = static_cast<int>(source.GetWidth());
-    auto height = static_cast<int>(source.GetHeight());
-    if (static_cast<long long>(width) * height == 0) return kEmptySource;
+    // The size comes from the header: decoding the whole picture only to
+    // measure it cost its full memory and time.
+    DWORD width = 0, height = 0;
+    if (!CxImage::ReadSize(src, width, height) || width > INT_MAX || height > INT_MAX)
+        return kEmptySource;
     auto text = [&](const CDuiString& in, const CDuiString& out) {
-        return MagickCommand::Thumbnail(in, width, height, out);
+        return MagickCommand::Thumbnail(in, static_cast<int>(width), static_cast<int>(height), out);
     };
     return RunRoute(*this, kTools20s, text, src, dst);
 }

@@ -71,4 +71,20 @@ TEST_F(ResizeTest, FailureCodes) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
 }
 
+TEST_F(ResizeTest, PsdSourcesAreResizedAndWatermarked) {
+    std::string psd = dir.file("layered.psd");
+    ASSERT_TRUE(RunConvert({"-size", "40x30", "gradient:red-blue", psd}));
+    proc.m_nResizeW = 20;
+    proc.m_nResizeH = 15;
+    std::string out = dir.file("small.png");
+    ASSERT_EQ(proc.ResizeImage(W(psd), W(out)), 0);
+    EXPECT_EQ(Identify(out, "%w %h"), "20 15");
+    proc.m_strWmText = L"x";
+    proc.m_strFontName = L"DejaVu Sans";
+    proc.m_nFontSize = 8;
+    proc.m_nPosX = proc.m_nPosY = 34;
+    EXPECT_EQ(proc.AddWatermark(W(psd), W(dir.file("marked.png")), WatermarkKind::Text), 0);
+    EXPECT_EQ(Identify(dir.file("marked.png"), "%w %h"), "40 30");
+}
+
 }  // namespace

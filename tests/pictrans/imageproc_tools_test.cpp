@@ -127,6 +127,22 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
 
 // Empty, cut short, or no picture at all: a tool that exits 0 without a
 // whole output fails its route, and dst stays as it was.
+// The PNG-to-GIF route measures its source from the header, without
+// decoding it: here only the header is whole.
+TEST_F(StandInTools, PngToGifTakesTheSizeFromTheHeader) {
+    std::string whole = app.dir.file("whole.png");
+    ASSERT_TRUE(RunConvert({"-size", "300x200", "-seed", "1", "plasma:", whole}));
+    std::string png = app.dir.file("cut.png");
+    ASSERT_TRUE(WriteFile(png, ReadFile(whole).substr(0, 200)));
+    EXPECT_EQ(app.Run("any", png, app.dir.file("cut.gif")), 0);
+    EXPECT_NE(ReadFile(app.dir.file("call")).find("|-thumbnail|300x200|"), std::string::npos);
+    // No header, no size: the route's own code, and no tool started.
+    ASSERT_TRUE(WriteFile(png, "\x89PNG\r\n"));
+    std::filesystem::remove(app.dir.file("call"));
+    EXPECT_EQ(app.Run("any", png, app.dir.file("none.gif")), 33);
+    EXPECT_FALSE(std::filesystem::exists(app.dir.file("call")));
+}
+
 TEST_F(StandInTools, AnOutputThatIsNoWholePictureFailsTheRoute) {
     ASSERT_TRUE(RunConvert({"-size", "64x48", "plasma:", app.dir.file("whole.jpg")}));
     std::string whole = ReadFile(app.dir.file("whole.jpg"));
