@@ -4,10 +4,10 @@
 # with LeakSanitizer, each in a build folder of its own that builds only them.
 # make screenshots: render every window into build/screenshots/.
 # make fuzz: build the fuzz targets with clang's libFuzzer and run each for
-#   FUZZ_SECONDS.
+#   FUZZ_SECONDS (a target per kit format, and the other parsers we own).
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 SANITIZER_tsan := thread
 SANITIZER_asan := address
@@ -42,27 +42,23 @@ screenshots: build
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-FUZZ_FLAGS = -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. -Iplatform
-KIT_PKGS = libjpeg libturbojpeg libpng16 libtiff-4 libopenjp2 imagequant Magick++ libraw_r \
-  freetype2 fontconfig
+# The fuzz targets in a clang build of their own; each runs for FUZZ_SECONDS
+# on seeds that tests/fuzz-seeds.sh makes with the tools here.
+FUZZ_TARGETS = jpegsize cmdline kitload_any kitload_bmp kitload_gif kitload_jpg kitload_png \
+  kitload_ico kitload_tif kitload_tga kitload_pcx kitload_wbmp kitload_jp2 kitload_jpc \
+  kitload_pgx kitload_pnm kitload_ras kitload_mng kitload_psd
 
 fuzz: deps
-	@mkdir -p $(FUZZ_BUILD)/corpus/jpegsize
-	clang++ $(FUZZ_FLAGS) tests/pictrans/jpegsize_fuzzer.cpp pictrans/pdfproc_jpegsize.cpp \
-	  -o $(FUZZ_BUILD)/jpegsize_fuzzer
-	@convert -size 32x24 gradient:red-blue $(FUZZ_BUILD)/corpus/jpegsize/seed.jpg
-	$(FUZZ_BUILD)/jpegsize_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-	  $(FUZZ_BUILD)/corpus/jpegsize
-	@mkdir -p $(FUZZ_BUILD)/corpus/kitload
-	clang++ $(FUZZ_FLAGS) $$(pkg-config --cflags $(KIT_PKGS)) tests/platform/cximage/load_fuzzer.cpp \
-	  platform/cximage/*.cpp platform/win/text.cpp platform/win/tempdir.cpp platform/win/placefile.cpp \
-	  $$(pkg-config --libs $(KIT_PKGS)) -lgif -o $(FUZZ_BUILD)/kitload_fuzzer
-	@for f in png gif tif bmp tga jp2 pcx ras; do \
-	  convert -size 9x7 gradient:red-blue $(FUZZ_BUILD)/corpus/kitload/seed.$$f; done
-	$(FUZZ_BUILD)/kitload_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 \
-	  $(FUZZ_BUILD)/corpus/kitload
-	@mkdir -p $(FUZZ_BUILD)/corpus/cmdline
-	clang++ $(FUZZ_FLAGS) tests/platform/cmdline_fuzzer.cpp platform/process/cmdline.cpp \
-	  -o $(FUZZ_BUILD)/cmdline_fuzzer
-	$(FUZZ_BUILD)/cmdline_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
-	  $(FUZZ_BUILD)/corpus/cmdline
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPICTRANS_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@mkdir -p $(FUZZ_BUILD)/corpus/jpegsize $(FUZZ_BUILD)/corpus/cmdline
+	@tests/fuzz-seeds.sh $(FUZZ_BUILD)/corpus
+	@cp $(FUZZ_BUILD)/corpus/jpg/* $(FUZZ_BUILD)/corpus/jpegsize/
+	@for t in $(FUZZ_TARGETS); do \
+	  log=$(FUZZ_BUILD)/$$t.log; echo "== $$t"; \
+	  if ! $(FUZZ_BUILD)/bin/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+	      -rss_limit_mb=2048 -print_final_stats=1 $(FUZZ_BUILD)/corpus/$${t#kitload_} \
+	      >$$log 2>&1; then tail -n 40 $$log; exit 1; fi; \
+	  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' $$log; \
+	done

@@ -1,5 +1,7 @@
-// Converts one picture to PDF the way a conversion run does:
-//   pdf_bench SOURCE.jpg TARGET.pdf
+// Converts one picture to PDF the way a conversion run does, by the route
+// its extension picks (a JPEG through the kit, a PNG or TIFF through the
+// tool and then the program's PDF writer):
+//   pdf_bench SOURCE TARGET.pdf
 // Exits with the engine's result (0 when the PDF was written).
 #include <cstdio>
 

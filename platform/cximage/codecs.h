@@ -75,7 +75,9 @@ bool EncodeFormat(unsigned format, const Pixels& px, const std::string& path,
 
 // The format of a file judged from its bytes; 0 when none is recognised.
 unsigned DetectFormat(const std::string& path);
-// The size a decode would give, from the file's header alone.
-bool ReadPictureSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
+// The size a decode would give, from the file's header alone; format 0
+// detects the format.
+bool ReadPictureSize(const std::string& path, unsigned format, std::uint32_t& width,
+                     std::uint32_t& height);
 
 }  // namespace cximage

@@ -41,10 +41,10 @@ bool CxImage::Load(const wchar_t* filename, DWORD imagetype) {
     return true;
 }
 
-bool CxImage::ReadSize(const wchar_t* filename, DWORD& width, DWORD& height) {
+bool CxImage::ReadSize(const wchar_t* filename, DWORD& width, DWORD& height, DWORD imagetype) {
     if (!filename) return false;
     std::uint32_t w = 0, h = 0;
-    if (!cximage::ReadPictureSize(win::ToUtf8(filename), w, h)) return false;
+    if (!cximage::ReadPictureSize(win::ToUtf8(filename), imagetype, w, h)) return false;
     width = w;
     height = h;
     return true;

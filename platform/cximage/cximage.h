@@ -107,8 +107,10 @@ public:
     bool Load(const wchar_t* filename, DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
     bool IsValid() const;
     // The size that Load would give the file, read from its header alone
-    // (formats the kit reads, and HEIF); false when none is found.
-    static bool ReadSize(const wchar_t* filename, DWORD& width, DWORD& height);
+    // (formats the kit reads, and HEIF); false when none is found. Format 0
+    // detects the format from the content, as Load does.
+    static bool ReadSize(const wchar_t* filename, DWORD& width, DWORD& height,
+                         DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
     DWORD GetWidth() const;
     DWORD GetHeight() const;
     // The number of the format last loaded or given to the constructor.

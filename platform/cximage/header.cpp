@@ -355,12 +355,13 @@ bool SizeOfFormat(unsigned format, const std::string& path, Size& size) {
 
 }  // namespace
 
-bool ReadPictureSize(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
+bool ReadPictureSize(const std::string& path, unsigned format, std::uint32_t& width,
+                     std::uint32_t& height) {
     // Only regular files: the libraries' readers would wait on a pipe.
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     Size size;
-    unsigned format = DetectFormat(path);
+    if (format == CXIMAGE_FORMAT_UNKNOWN) format = DetectFormat(path);
     bool found = format != CXIMAGE_FORMAT_UNKNOWN ? SizeOfFormat(format, path, size)
                                                   : ReadHeifSize(path, size.width, size.height);
     if (!found || size.width == 0 || size.height == 0) return false;

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Seeds for the fuzz targets, made by the tools here: small real files of
+# every format and of the variants the decoders branch on.
+#   tests/fuzz-seeds.sh CORPUS_FOLDER
+# makes CORPUS_FOLDER/<target>/ for each target that `make fuzz` runs.
+set -euo pipefail
+corpus=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+src=$work/src.png
+convert -size 13x9 -seed 2 plasma: "$src"
+alpha=$work/alpha.png
+convert "$src" -alpha set -channel A -fx 'i/w' +channel "$alpha"
+grey=$work/grey.png
+convert "$src" -colorspace Gray "$grey"
+
+seed() {  # target name options...
+  local target=$1 name=$2
+  shift 2
+  mkdir -p "$corpus/$target"
+  convert "$@" "$corpus/$target/$name"
+}
+
+for f in "$src" "$alpha" "$grey"; do
+  base=$(basename "$f" .png)
+  seed png "$base.png" "$f"
+  seed png "$base-16.png" "$f" -depth 16
+  seed png "$base-interlaced.png" "$f" -interlace PNG
+  seed gif "$base.gif" "$f"
+  seed tif "$base.tif" "$f"
+  seed tif "$base-lzw.tif" "$f" -compress lzw
+  seed tif "$base-zip16.tif" "$f" -depth 16 -compress zip
+  seed tga "$base.tga" "$f"
+  seed tga "$base-rle.tga" "$f" -compress RLE
+  seed bmp "$base.bmp" "$f"
+  seed ico "$base.ico" "$f"
+  seed pcx "$base.pcx" "$f"
+  seed jp2 "$base.jp2" "$f"
+  seed jpc "$base.j2k" "$f"
+  seed pgx "$base.pgx" "$f"
+  seed pnm "$base.pnm" "$f"
+  seed pnm "$base.pam" "$f"
+  seed ras "$base.ras" "$f"
+  seed mng "$base.mng" "$f"
+  seed psd "$base.psd" "$f"
+done
+seed gif interlaced.gif "$src" -interlace GIF
+convert "$src" TIFF64:"$corpus/tif/big.tif"
+seed tif jpeg.tif "$src" -compress jpeg
+seed tga palette.tga "$src" -type Palette
+seed pnm ascii.pnm "$src" -compress none
+seed wbmp a.wbmp "$grey"
+seed psd cmyk.psd "$src" -colorspace CMYK
+seed jpg a.jpg "$src"
+seed jpg grey.jpg "$grey"
+seed jpg progressive.jpg "$src" -interlace JPEG
+seed jpg cmyk.jpg "$src" -colorspace CMYK
+convert "$src" "$work/src.ppm"
+cjpeg -arithmetic "$work/src.ppm" >"$corpus/jpg/arithmetic.jpg"
+# The target that detects the format gets one of each.
+mkdir -p "$corpus/any"
+for format in bmp gif ico jp2 jpc jpg mng pcx pgx png pnm psd ras tga tif wbmp; do
+  first=$(ls "$corpus/$format" | head -n 1)
+  cp "$corpus/$format/$first" "$corpus/any/$format-$first"
+done
