@@ -106,10 +106,12 @@ bool JpegSize(const HeaderFile& f, Size& size) {
     return false;
 }
 
-bool PngSize(const HeaderFile& f, Size& size) {
-    std::array<std::uint8_t, 16> ihdr{};  // length, type, width, height
-    if (!f.Read(8, ihdr) || std::memcmp(&ihdr[4], "IHDR", 4) != 0) return false;
-    size = {Be32(&ihdr[8]), Be32(&ihdr[12])};
+// PNG's IHDR and MNG's MHDR: the first chunk after the signature, which
+// begins with the width and the height.
+bool FirstChunkSize(const HeaderFile& f, const char* type, Size& size) {
+    std::array<std::uint8_t, 16> chunk{};  // length, type, width, height
+    if (!f.Read(8, chunk) || std::memcmp(&chunk[4], type, 4) != 0) return false;
+    size = {Be32(&chunk[8]), Be32(&chunk[12])};
     return true;
 }
 
@@ -295,13 +297,6 @@ bool SunSize(const HeaderFile& f, Size& size) {
     return true;
 }
 
-bool MngSize(const HeaderFile& f, Size& size) {
-    std::array<std::uint8_t, 16> mhdr{};  // length, type, frame width, frame height
-    if (!f.Read(8, mhdr) || std::memcmp(&mhdr[4], "MHDR", 4) != 0) return false;
-    size = {Be32(&mhdr[8]), Be32(&mhdr[12])};
-    return true;
-}
-
 bool PsdSize(const HeaderFile& f, Size& size) {
     std::array<std::uint8_t, 22> head{};
     if (!f.Read(0, head)) return false;
@@ -316,7 +311,7 @@ bool SizeOfFormat(unsigned format, const std::string& path, Size& size) {
         case CXIMAGE_FORMAT_JPG:
             return JpegSize(f, size);
         case CXIMAGE_FORMAT_PNG:
-            return PngSize(f, size);
+            return FirstChunkSize(f, "IHDR", size);
         case CXIMAGE_FORMAT_GIF:
             return GifSize(f, size);
         case CXIMAGE_FORMAT_BMP:
@@ -339,7 +334,7 @@ bool SizeOfFormat(unsigned format, const std::string& path, Size& size) {
         case CXIMAGE_FORMAT_RAS:
             return SunSize(f, size);
         case CXIMAGE_FORMAT_MNG:
-            return MngSize(f, size);
+            return FirstChunkSize(f, "MHDR", size);
         case CXIMAGE_FORMAT_PSD:
             return PsdSize(f, size);
         case CXIMAGE_FORMAT_TIF:

@@ -83,19 +83,28 @@ long DpiOf(const Magick::Image& image, double value) {
     return units == MagickCore::UndefinedResolution ? 0 : static_cast<long>(value + 0.5);
 }
 
-}  // namespace
-
-bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
+// Reads the file into blob and pings it as the format: image then knows its
+// size and holds no pixels. Throws ImageMagick's exceptions.
+bool PingFile(unsigned format, const std::string& path, Magick::Blob& blob, Magick::Image& image) {
     const char* name = MagickName(format);
     std::vector<char> bytes;
     if (!name || !ReadWholeFile(path, bytes)) return false;
     InitMagick();
+    blob.update(bytes.data(), bytes.size());
+    image.magick(name);
+    image.ping(blob);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
     try {
-        Magick::Blob blob(bytes.data(), bytes.size());
+        Magick::Blob blob;
         Magick::Image image;
-        image.magick(name);
-        image.ping(blob);
-        if (!PixelCountAllowed(image.columns(), image.rows())) return false;
+        if (!PingFile(format, path, blob, image) ||
+            !PixelCountAllowed(image.columns(), image.rows()))
+            return false;
         image.read(blob);
         // CMYK and other spaces are exported as they are stored: turn them
         // into RGB first.
@@ -118,15 +127,10 @@ bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
 
 bool PingMagick(unsigned format, const std::string& path, std::uint32_t& width,
                 std::uint32_t& height) {
-    const char* name = MagickName(format);
-    std::vector<char> bytes;
-    if (!name || !ReadWholeFile(path, bytes)) return false;
-    InitMagick();
     try {
-        Magick::Blob blob(bytes.data(), bytes.size());
+        Magick::Blob blob;
         Magick::Image image;
-        image.magick(name);
-        image.ping(blob);
+        if (!PingFile(format, path, blob, image)) return false;
         width = static_cast<std::uint32_t>(image.columns());
         height = static_cast<std::uint32_t>(image.rows());
         return true;
