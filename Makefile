@@ -1,7 +1,8 @@
 # make run: install what is missing, build, start the program.
 # make test: install what is missing, build, run every test, then the
 # network and Keystone tests once more under ThreadSanitizer and under AddressSanitizer
-# with LeakSanitizer, each in a build folder of its own that builds only them.
+# with LeakSanitizer (the window tests too), each in a build folder of its own
+# that builds only them.
 # make screenshots: render every window into build/screenshots/.
 # make fuzz: build the fuzz targets with clang's libFuzzer and run each for
 #   FUZZ_SECONDS (a target per kit format, and the other parsers we own).
@@ -11,6 +12,12 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 SANITIZER_tsan := thread
 SANITIZER_asan := address
+# What each sanitizer run builds and runs: the windows only under
+# AddressSanitizer (Qt is not built for ThreadSanitizer).
+SANITIZE_TARGETS_tsan := network_test_programs keystone_test_programs
+SANITIZE_TARGETS_asan := $(SANITIZE_TARGETS_tsan) window_test_programs
+SANITIZE_LABELS_tsan := network|keystone
+SANITIZE_LABELS_asan := network|keystone|windows
 
 .PHONY: run test build deps format fuzz sanitize-tsan sanitize-asan screenshots
 
@@ -32,8 +39,8 @@ test: build
 sanitize-tsan sanitize-asan: sanitize-%: deps
 	@cmake -S . -B $(BUILD)-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTRANS_WERROR=ON \
 	  -DPICTRANS_SANITIZE=$(SANITIZER_$*) >/dev/null
-	@cmake --build $(BUILD)-$* -j $(JOBS) --target network_test_programs keystone_test_programs
-	cd $(BUILD)-$* && ctest -L 'network|keystone' --output-on-failure -j $(JOBS)
+	@cmake --build $(BUILD)-$* -j $(JOBS) --target $(SANITIZE_TARGETS_$*)
+	cd $(BUILD)-$* && ctest -L '$(SANITIZE_LABELS_$*)' --output-on-failure -j $(JOBS)
 
 # Every window of the real skin rendered into $(BUILD)/screenshots/.
 screenshots: build

@@ -73,8 +73,11 @@ ControlWidget* CComboUI::CreateWidget(QWidget* parent) {
         SelectItem(index, false, false);
         if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, index, old);
     });
-    QObject::connect(m_combo, &QObject::destroyed, w, [this] { m_combo = nullptr; });
     return w;
+}
+
+CComboUI::~CComboUI() {
+    if (m_combo) QObject::disconnect(m_combo, nullptr, nullptr, nullptr);
 }
 
 void CComboUI::OnWidgetGeometry() {

@@ -3,10 +3,11 @@
 // choice tells the window "itemselect".
 #pragma once
 
+#include <QComboBox>
+#include <QPointer>
+
 #include "duilib/controls/containerui.h"
 #include "duilib/controls/labelui.h"
-
-class QComboBox;
 
 namespace DuiLib {
 
@@ -29,6 +30,7 @@ private:
 
 class CComboUI : public CContainerUI {
 public:
+    ~CComboUI() override;
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR name) override;
     bool IsPassive() const override { return false; }
@@ -52,7 +54,7 @@ protected:
     void OnWidgetGeometry() override;
     void PaintText(QPainter&) override {}
 
-    QComboBox* m_combo = nullptr;
+    QPointer<QComboBox> m_combo;
     int m_iCurSel = -1;
     int m_iFont = -1;
     DWORD m_dwTextColor = 0;

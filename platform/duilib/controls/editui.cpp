@@ -45,8 +45,12 @@ ControlWidget* CEditUI::CreateWidget(QWidget* parent) {
     QObject::connect(m_edit, &QLineEdit::returnPressed, m_edit, [this] {
         if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
     });
-    QObject::connect(m_edit, &QObject::destroyed, w, [this] { m_edit = nullptr; });
     return w;
+}
+
+CEditUI::~CEditUI() {
+    // Its widget is deleted later: nothing may call back into this object.
+    if (m_edit) QObject::disconnect(m_edit, nullptr, nullptr, nullptr);
 }
 
 void CEditUI::ApplyToEdit() {
@@ -146,8 +150,11 @@ ControlWidget* CRichEditUI::CreateWidget(QWidget* parent) {
         m_sText = text.toStdWString();
         if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
     });
-    QObject::connect(m_edit, &QObject::destroyed, w, [this] { m_edit = nullptr; });
     return w;
+}
+
+CRichEditUI::~CRichEditUI() {
+    if (m_edit) QObject::disconnect(m_edit, nullptr, nullptr, nullptr);
 }
 
 void CRichEditUI::ApplyToEdit() {

@@ -4,15 +4,17 @@
 // SetText.
 #pragma once
 
-#include "duilib/controls/labelui.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 
-class QLineEdit;
-class QPlainTextEdit;
+#include "duilib/controls/labelui.h"
 
 namespace DuiLib {
 
 class CEditUI : public CLabelUI {
 public:
+    ~CEditUI() override;
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR name) override;
     bool IsPassive() const override { return false; }
@@ -36,7 +38,8 @@ protected:
     void PaintText(QPainter&) override {}
     void ApplyToEdit();
 
-    QLineEdit* m_edit = nullptr;
+    // The edit may outlive the control by a moment (its widget goes later).
+    QPointer<QLineEdit> m_edit;
     bool m_bReadOnly = false;
     bool m_bPassword = false;
     bool m_bNumberOnly = false;
@@ -47,6 +50,7 @@ protected:
 // Several lines of text, with a scroll bar when they do not fit.
 class CRichEditUI : public CLabelUI {
 public:
+    ~CRichEditUI() override;
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR name) override;
     bool IsPassive() const override { return false; }
@@ -64,7 +68,7 @@ protected:
     void PaintText(QPainter&) override {}
     void ApplyToEdit();
 
-    QPlainTextEdit* m_edit = nullptr;
+    QPointer<QPlainTextEdit> m_edit;
     bool m_bReadOnly = false;
     bool m_bSetting = false;
     int m_iMaxChar = 0;

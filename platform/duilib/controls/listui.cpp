@@ -85,7 +85,10 @@ void CListContainerElementUI::PaintBkColor(QPainter& painter) {
 
 CListUI::CListUI() = default;
 
-CListUI::~CListUI() { delete m_pHeader; }
+CListUI::~CListUI() {
+    if (m_scrollBar) QObject::disconnect(m_scrollBar, nullptr, nullptr, nullptr);
+    delete m_pHeader;
+}
 
 LPCTSTR CListUI::GetClass() const { return L"ListUI"; }
 
@@ -109,16 +112,12 @@ ControlWidget* CListUI::CreateWidget(QWidget* parent) {
     QObject::connect(m_scrollBar, &QScrollBar::valueChanged, m_scrollBar, [this](int v) {
         if (v != m_iScroll) SetScrollPos(v);
     });
-    QObject::connect(m_body, &QObject::destroyed, w, [this] {
-        m_body = nullptr;
-        m_scrollBar = nullptr;
-    });
     return w;
 }
 
 void CListUI::OnWidgetGeometry() {}
 
-QWidget* CListUI::GetChildHost() const { return m_body ? m_body : GetWidget(); }
+QWidget* CListUI::GetChildHost() const { return m_body ? m_body.data() : GetWidget(); }
 
 POINT CListUI::GetChildOrigin() const {
     POINT pt;

@@ -3,10 +3,11 @@
 // row selects it and tells the window "itemselect".
 #pragma once
 
+#include <QPointer>
+#include <QScrollBar>
+
 #include "duilib/controls/containerui.h"
 #include "duilib/controls/labelui.h"
-
-class QScrollBar;
 
 namespace DuiLib {
 
@@ -82,8 +83,8 @@ protected:
     int ContentHeight(int width) const;
 
     CListHeaderUI* m_pHeader = nullptr;
-    QWidget* m_body = nullptr;
-    QScrollBar* m_scrollBar = nullptr;
+    QPointer<QWidget> m_body;
+    QPointer<QScrollBar> m_scrollBar;
     RECT m_rcBody;
     int m_iScroll = 0;
     int m_iCurSel = -1;

@@ -186,3 +186,22 @@ TEST_F(WindowTest, QuitEndsTheLoopAndAnOpenModal) {
     CPaintManagerUI::MessageLoop();
     EXPECT_FALSE(loop::QuitRequested());
 }
+
+TEST_F(WindowTest, PopupThatLosesTheFocusClosesAndDeletesItself) {
+    TestWindow main(kDialog);
+    ASSERT_NE(Open(main), nullptr);
+    auto* popup = new TestWindow(kDialog);
+    bool deleted = false;
+    popup->onMessage = [&](UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_KILLFOCUS) popup->Close(1);
+    };
+    popup->onFinal = [&] {
+        deleted = true;
+        delete popup;
+    };
+    ASSERT_NE(popup->Create(main.GetHWND(), L"menu", WS_OVERLAPPEDWINDOW, 0), nullptr);
+    popup->ShowWindow(true, true);
+    ASSERT_TRUE(uitest::RunUntil([&] { return popup->GetHostWidget()->isActiveWindow(); }));
+    main.GetHostWidget()->activateWindow();
+    EXPECT_TRUE(uitest::RunUntil([&] { return deleted; }));
+}
