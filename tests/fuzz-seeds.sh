@@ -61,6 +61,6 @@ cjpeg -arithmetic "$work/src.ppm" >"$corpus/jpg/arithmetic.jpg"
 # The target that detects the format gets one of each.
 mkdir -p "$corpus/any"
 for format in bmp gif ico jp2 jpc jpg mng pcx pgx png pnm psd ras tga tif wbmp; do
-  first=$(ls "$corpus/$format" | head -n 1)
-  cp "$corpus/$format/$first" "$corpus/any/$format-$first"
+  files=("$corpus/$format"/*)
+  cp "${files[0]}" "$corpus/any/$format-$(basename "${files[0]}")"
 done
