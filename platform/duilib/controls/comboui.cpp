@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <string>
 
@@ -10,6 +11,26 @@
 #include "duilib/skin/attributes.h"
 
 namespace DuiLib {
+
+namespace {
+
+// A combo box that draws its own chevron, in the toolkit's colours.
+class ChevronComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(underMouse() ? 0x18AFF0 : 0x8A94A6), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c(width() - 12.0, height() / 2.0);
+        p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
+    }
+};
+
+}  // namespace
 
 using skin::Is;
 
@@ -57,14 +78,15 @@ CDuiString CComboUI::GetText() const {
 
 ControlWidget* CComboUI::CreateWidget(QWidget* parent) {
     ControlWidget* w = CContainerUI::CreateWidget(parent);
-    m_combo = new QComboBox(w);
+    m_combo = new ChevronComboBox(w);
     m_combo->setFont(FontById(m_iFont));
     m_combo->setCursor(Qt::PointingHandCursor);
     const QString text = QColor::fromRgba(m_dwTextColor ? m_dwTextColor : 0xFF333333).name();
     m_combo->setStyleSheet(QStringLiteral(
         "QComboBox{background:#ffffff;border:1px solid #d6dbe3;border-radius:3px;padding:0 6px;color:%1;}"
         "QComboBox:hover{border-color:#18aff0;}"
-        "QComboBox::drop-down{border:none;width:18px;}"
+        "QComboBox::drop-down{subcontrol-origin:padding;subcontrol-position:center right;border:none;width:22px;}"
+        "QComboBox::down-arrow{image:none;}"
         "QComboBox QAbstractItemView{border:1px solid #d6dbe3;selection-background-color:#18aff0;"
         "selection-color:#ffffff;background:#ffffff;color:#333333;}").arg(text));
     SyncItems();

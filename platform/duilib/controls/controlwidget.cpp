@@ -129,4 +129,9 @@ void ControlWidget::focusInEvent(QFocusEvent*) { Deliver(UIEVENT_SETFOCUS, POINT
 
 void ControlWidget::focusOutEvent(QFocusEvent*) { Deliver(UIEVENT_KILLFOCUS, POINT{}); }
 
+bool ControlWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+    return QWidget::eventFilter(watched, event);
+}
+
 }  // namespace DuiLib

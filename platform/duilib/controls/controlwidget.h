@@ -34,6 +34,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A child edit's focus changes the control's border: repaint.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Sends the event to the control; false when the control went away

@@ -35,6 +35,7 @@ ControlWidget* CEditUI::CreateWidget(QWidget* parent) {
     ControlWidget* w = CLabelUI::CreateWidget(parent);
     m_edit = new QLineEdit(w);
     m_edit->setFrame(false);
+    m_edit->installEventFilter(w);
     ApplyToEdit();
     m_edit->setText(QString::fromStdWString(m_sText.str()));
     // textEdited, not textChanged: only what the user typed is news.
@@ -133,6 +134,7 @@ ControlWidget* CRichEditUI::CreateWidget(QWidget* parent) {
     ControlWidget* w = CLabelUI::CreateWidget(parent);
     m_edit = new QPlainTextEdit(w);
     m_edit->setFrameShape(QFrame::NoFrame);
+    m_edit->installEventFilter(w);
     ApplyToEdit();
     m_bSetting = true;
     m_edit->setPlainText(QString::fromStdWString(m_sText.str()));
@@ -196,6 +198,8 @@ void CRichEditUI::SetEnabled(bool enable) {
 void CRichEditUI::SetFocus() {
     if (m_edit) m_edit->setFocus(Qt::OtherFocusReason);
 }
+
+bool CRichEditUI::IsFocused() const { return m_edit && m_edit->hasFocus(); }
 
 void CRichEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     std::wstring v(value ? value : L"");

@@ -59,6 +59,7 @@ public:
     void SetReadOnly(bool readOnly);
     void SetEnabled(bool enable = true) override;
     void SetFocus() override;
+    bool IsFocused() const override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
     QPlainTextEdit* GetEdit() const { return m_edit; }
 
