@@ -88,10 +88,12 @@ bool ApplyOrientation(Pixels& px, int orientation) {
     }
     const std::uint8_t* base = px.data.get();
     for (std::uint32_t y = 0; y < out.height; ++y) {
-        const std::uint8_t* s = base + origin + nextRow * static_cast<std::ptrdiff_t>(y);
+        // An offset, not a pointer: after a row's last pixel it may point
+        // outside the picture.
+        std::ptrdiff_t at = origin + nextRow * static_cast<std::ptrdiff_t>(y);
         std::uint8_t* d = out.Row(y);
-        for (std::uint32_t x = 0; x < out.width; ++x, s += alongRow, d += channels)
-            std::memcpy(d, s, static_cast<std::size_t>(channels));
+        for (std::uint32_t x = 0; x < out.width; ++x, at += alongRow, d += channels)
+            std::memcpy(d, base + at, static_cast<std::size_t>(channels));
     }
     px = std::move(out);
     return true;
