@@ -1,9 +1,7 @@
 #include "common/urldownloader.h"
 
 #include <curl/curl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,17 +37,6 @@ struct Target {
     }
 };
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A short count stops the transfer: no file, a body beyond the limit
 // (however it comes), or a failed write.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
@@ -58,7 +45,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     if (!target->Open()) return 0;
     if (static_cast<long long>(length) > target->maxBytes - target->received) return 0;
     target->received += static_cast<long long>(length);
-    return WriteAll(target->file->fd(), data, length) ? length : 0;
+    return win::WriteAll(target->file->fd(), data, length) ? length : 0;
 }
 
 void InitCurlOnce() {

@@ -34,6 +34,10 @@ private:
     UniqueFd m_fd;
 };
 
+// Writes all size bytes to fd, going on after interruptions: false on a
+// failed or short write.
+bool WriteAll(int fd, const char* data, size_t size);
+
 // The permission bits of a file newly created by this process (0666 less
 // the umask).
 unsigned NewFileMode();

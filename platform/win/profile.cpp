@@ -119,19 +119,10 @@ std::optional<Profile> Load(const std::string& path, bool* existed) {
 bool Save(const std::string& path, const Profile& p) {
     std::string data;
     for (const auto& line : p.lines) data += line.text + line.end;
-    PendingFile file(path);
-    if (!file) return false;
     // A settings file keeps its own permissions.
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && fchmod(file.fd(), st.st_mode & 07777) != 0) return false;
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(file.fd(), data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return file.Commit();
+    unsigned mode = stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : NewFileMode();
+    return ReplaceFileContents(path, data, mode);
 }
 
 // Two writers that both read, change and write back the file would lose
