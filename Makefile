@@ -1,8 +1,9 @@
 # make run: install what is missing, build, start the program.
-# make test: install what is missing, build, run every test, then the
-# network and Keystone tests once more under ThreadSanitizer and under AddressSanitizer
-# with LeakSanitizer (the window tests too), each in a build folder of its own
-# that builds only them.
+# make test: install what is missing, build, run every test, then every test
+#   again under AddressSanitizer with UndefinedBehaviorSanitizer (and
+#   LeakSanitizer) in build-asan, and the tests of the labels in TSAN_LABELS
+#   under ThreadSanitizer in build-tsan. The sanitizer trees build only the
+#   test programs.
 # make screenshots: render every window into build/screenshots/.
 # make fuzz: build the fuzz targets with clang's libFuzzer and run each for
 #   FUZZ_SECONDS (a target per kit format, and the other parsers we own).
@@ -10,14 +11,12 @@ BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
-SANITIZER_tsan := thread
-SANITIZER_asan := address
-# What each sanitizer run builds and runs: the windows only under
-# AddressSanitizer (Qt is not built for ThreadSanitizer).
-SANITIZE_TARGETS_tsan := network_test_programs keystone_test_programs
-SANITIZE_TARGETS_asan := $(SANITIZE_TARGETS_tsan) window_test_programs
-SANITIZE_LABELS_tsan := network|keystone
-SANITIZE_LABELS_asan := network|keystone|windows
+# The labels (tests/*/CMakeLists.txt) whose tests run under ThreadSanitizer:
+# those with threads of their own.
+TSAN_LABELS ?= network keystone
+CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTRANS_WERROR=ON
+empty :=
+space := $(empty) $(empty)
 
 .PHONY: run test build deps format fuzz sanitize-tsan sanitize-asan screenshots
 
@@ -25,7 +24,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTRANS_WERROR=ON >/dev/null
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -33,14 +32,18 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory sanitize-tsan sanitize-asan
+	@$(MAKE) --no-print-directory sanitize-asan sanitize-tsan
 
 # Any sanitizer report makes its test program fail.
-sanitize-tsan sanitize-asan: sanitize-%: deps
-	@cmake -S . -B $(BUILD)-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTRANS_WERROR=ON \
-	  -DPICTRANS_SANITIZE=$(SANITIZER_$*) >/dev/null
-	@cmake --build $(BUILD)-$* -j $(JOBS) --target $(SANITIZE_TARGETS_$*)
-	cd $(BUILD)-$* && ctest -L '$(SANITIZE_LABELS_$*)' --output-on-failure -j $(JOBS)
+sanitize-asan: deps
+	@$(CONFIGURE) -B $(BUILD)-asan -DPICTRANS_SANITIZE=address,undefined >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target test_programs
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+sanitize-tsan: deps
+	@$(CONFIGURE) -B $(BUILD)-tsan -DPICTRANS_SANITIZE=thread >/dev/null
+	@cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_LABELS:%=%_test_programs)
+	cd $(BUILD)-tsan && ctest -L '^($(subst $(space),|,$(TSAN_LABELS)))$$' --output-on-failure -j $(JOBS)
 
 # Every window of the real skin rendered into $(BUILD)/screenshots/.
 screenshots: build

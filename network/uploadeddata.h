@@ -10,8 +10,9 @@ namespace Http {
 
 class NETWORK_API UploadedData {
 public:
-    // Only FILEPATH is told apart: any other kind sends the value itself.
-    enum FIELD { TEXT = 0, FILEPATH = 1 };
+    // Only FILEPATH is told apart: any other kind sends the value itself,
+    // so every int is a kind (the type is fixed).
+    enum FIELD : int { TEXT = 0, FILEPATH = 1 };
 
     // Empty key and value; the kind is TEXT until Field sets another.
     UploadedData() = default;

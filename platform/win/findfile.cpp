@@ -65,7 +65,7 @@ std::vector<FoundEntry> FindFiles(const std::wstring& pattern) {
     std::string folder = slash == std::string::npos ? "." : narrow.substr(0, slash);
     if (folder.empty()) folder.push_back('/');
     std::string wildcard = slash == std::string::npos ? narrow : narrow.substr(slash + 1);
-    if (wildcard == "*.*") wildcard = "*";
+    if (wildcard == "*.*") wildcard.assign(1, '*');
     if (wildcard.empty()) return found;
 
     DirHandle dir(opendir(folder.c_str()));
