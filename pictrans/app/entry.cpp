@@ -12,6 +12,7 @@
 #include "pictrans/windows/mainwnd.h"
 #include "pictrans/windows/windowids.h"
 #include "win/instancelock.h"
+#include "win/tempdir.h"
 #include "win/text.h"
 
 using DuiLib::CPaintManagerUI;
@@ -46,6 +47,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     // COM and OLE need no start-up here.
     win::InstanceLock lock(kInstanceName);
     if (lock.AlreadyExists()) return 1;
+    // What a killed earlier run left in its work folder goes first.
+    win::RemoveStaleTempDirs();
 
     StartServerClient();
     AppTheme::Instance();

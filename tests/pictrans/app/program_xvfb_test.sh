@@ -2,7 +2,9 @@
 # The real program in an X server of its own: it starts and shows the window
 # titled "Pictrans" with something drawn on it; a second start ends at once
 # with 1; the exit question's quit ends it with 0; without its skin it says
-# so and ends with 1. Each run has its own display, HOME and runtime folder.
+# so and ends with 1; what a killed run left in its work folder is gone once
+# it has started. Each run has its own display, HOME, runtime and temporary
+# folder.
 #   program_xvfb_test.sh PROGRAM [SCREENSHOT_FOLDER]
 set -euo pipefail
 
@@ -19,8 +21,14 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+export TMPDIR=$work/tmp
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The work folder of a run that was killed: the program removes it at start.
+stale=$TMPDIR/pictrans-$(id -u)/run-killed
+mkdir -p "$stale/livp-123"
+chmod 700 "$TMPDIR/pictrans-$(id -u)"
+echo leftover >"$stale/livp-123/IMG_0001.heic"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -58,6 +66,7 @@ wait_exit() {
 main=$!
 pids+=($main)
 wid=$(wait_window Pictrans) || fail "no window titled Pictrans"
+[ ! -e "$stale" ] || fail "the work folder of a killed run is still there"
 
 sleep 0.5
 import -window root "$work/main.png"
