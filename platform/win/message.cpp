@@ -19,6 +19,7 @@ struct Message {
     WPARAM wParam;
     LPARAM lParam;
     PayloadRelease release;
+    PayloadOwner owner;
 
     void Drop() const {
         if (release) release(wParam, lParam);
@@ -79,13 +80,14 @@ BOOL IsWindow(HWND hwnd) {
     return s.windows.count(Key(hwnd)) ? TRUE : FALSE;
 }
 
-BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PayloadRelease release) {
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PayloadRelease release,
+                  PayloadOwner owner) {
     MessageState& s = State();
     std::function<void()> wakeup;
     {
         std::lock_guard lock(s.mutex);
         if (hwnd && s.windows.count(Key(hwnd))) {
-            s.queue.push_back({s.nextSeq++, hwnd, msg, wParam, lParam, release});
+            s.queue.push_back({s.nextSeq++, hwnd, msg, wParam, lParam, release, owner});
             wakeup = s.wakeup;
         } else {
             hwnd = nullptr;
@@ -132,6 +134,7 @@ std::size_t DispatchPostedMessages() {
             continue;
         }
         target->OnPostedMessage(m.msg, m.wParam, m.lParam);
+        if (m.owner == PayloadOwner::Layer) m.Drop();
         ++delivered;
     }
     return delivered;

@@ -8,11 +8,13 @@
 // wake-up hook; without one, a test drives delivery with
 // WaitForPostedMessages and DispatchPostedMessages.
 //
-// A message may carry a payload that its receiver owns (a heap copy behind
-// wParam, say). The poster names the function that releases it; the layer
-// calls it when the message cannot be delivered: when the handle names no
-// live window at posting time (PostMessageW then returns FALSE), or when the
-// window goes away while the message is still queued.
+// A message may carry a payload (a heap copy behind wParam, say). The poster
+// names the function that releases it; the layer calls it when the message
+// cannot be delivered: when the handle names no live window at posting time
+// (PostMessageW then returns FALSE), or when the window goes away while the
+// message is still queued. A delivered payload is the receiver's, unless the
+// poster leaves it to the layer, which then releases it as soon as the
+// receiver's handler has returned.
 #pragma once
 
 #include <chrono>
@@ -54,8 +56,13 @@ protected:
     ~MessageTarget() = default;
 };
 
-// Releases the payload of a message that was not delivered.
+// Releases the payload of a message.
 using PayloadRelease = void (*)(WPARAM wParam, LPARAM lParam);
+
+// Who releases a payload that reached its window: the receiver, which keeps
+// it (a reply it reads later), or the layer right after the handler (a copy
+// that the window reads only while it handles the message).
+enum class PayloadOwner { Receiver, Layer };
 
 // A new handle for `target`, live until DestroyWindowHandle. Never null.
 HWND CreateWindowHandle(MessageTarget* target);
@@ -71,7 +78,7 @@ BOOL IsWindow(HWND hwnd);
 // Queues a message for the window; callable from any thread. FALSE when the
 // handle names no live window, after the payload has been released.
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                  PayloadRelease release = nullptr);
+                  PayloadRelease release = nullptr, PayloadOwner owner = PayloadOwner::Receiver);
 
 // Called, on the posting thread, whenever a message is queued; the toolkit
 // uses it to schedule DispatchPostedMessages on the UI thread. An empty hook

@@ -67,8 +67,8 @@ TEST(Message, ClosedWindowRefusesAndReleasesPayload) {
     }
     EXPECT_EQ(g_released, 1);
     EXPECT_FALSE(win::IsWindow(stale));
-    EXPECT_FALSE(win::PostMessageW(stale, WM_USER, reinterpret_cast<WPARAM>(new int(2)), 0,
-                                   CountRelease));
+    EXPECT_FALSE(
+        win::PostMessageW(stale, WM_USER, reinterpret_cast<WPARAM>(new int(2)), 0, CountRelease));
     EXPECT_EQ(g_released, 2);
     EXPECT_FALSE(win::PostMessageW(nullptr, WM_USER, 0, 0));
 
@@ -95,6 +95,27 @@ TEST(Message, DeliveredPayloadIsTheReceiversAndWindowGoneMidBatchDropsTheRest) {
     win::DispatchPostedMessages();
     EXPECT_EQ(second.got.size(), 1u);
     EXPECT_EQ(g_released, 1);
+}
+
+TEST(Message, PayloadLeftToTheLayerIsReleasedAfterTheHandler) {
+    g_released = 0;
+    Recorder window;
+    int seen = 0;
+    window.onMessage = [&](UINT) {
+        seen = *reinterpret_cast<int*>(window.got.back().wParam);
+        EXPECT_EQ(g_released, 0);  // still there while the window reads it
+    };
+    EXPECT_TRUE(win::PostMessageW(window.hwnd, WM_USER, reinterpret_cast<WPARAM>(new int(5)), 0,
+                                  CountRelease, win::PayloadOwner::Layer));
+    EXPECT_EQ(win::DispatchPostedMessages(), 1u);
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(g_released, 1);
+    // Not delivered: released all the same, once.
+    EXPECT_TRUE(win::PostMessageW(window.hwnd, WM_USER, reinterpret_cast<WPARAM>(new int(6)), 0,
+                                  CountRelease, win::PayloadOwner::Layer));
+    win::DestroyWindowHandle(window.hwnd);
+    EXPECT_EQ(g_released, 2);
+    window.hwnd = win::CreateWindowHandle(&window);
 }
 
 TEST(Message, NestedDispatchKeepsOrderAndLaterPostsWaitForTheNextCall) {
