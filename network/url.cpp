@@ -48,7 +48,10 @@ URL::URL() = default;
 URL::URL(std::string full) : m_full(std::move(full)) {}
 
 URL::URL(std::string host, std::string path, AttribMap attribs)
-    : m_scheme("http"),
+    : URL("http", std::move(host), std::move(path), std::move(attribs)) {}
+
+URL::URL(std::string scheme, std::string host, std::string path, AttribMap attribs)
+    : m_scheme(std::move(scheme)),
       m_host(std::move(host)),
       m_path(std::move(path)),
       m_attribs(std::move(attribs)) {}

@@ -33,6 +33,8 @@ public:
     // Scheme "http". The host carries everything between "://" and the path,
     // a trailing "/" included: no separator is put between host and path.
     URL(std::string host, std::string path, AttribMap attribs);
+    // The same with a scheme of the caller's ("https").
+    URL(std::string scheme, std::string host, std::string path, AttribMap attribs);
     URL(const URL& other);
     URL(const URL&& other);
     virtual ~URL();

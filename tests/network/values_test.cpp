@@ -129,6 +129,10 @@ TEST_F(EscapeTest, KeepsAGivenOrComposedText) {
     EXPECT_EQ(again.ToString(), "http://h/p?k=v");
     EXPECT_TRUE(again == composed);
 
+    URL secure("https", "h/", "p", {{"k", "v w"}});
+    secure.Escape(m_curl);
+    EXPECT_EQ(secure.ToString(), "https://h/p?k=v%20w");
+
     URL empty;
     EXPECT_EQ(empty.ToString(), "");
     empty.Escape(m_curl);
