@@ -41,7 +41,8 @@ LocalServer::LocalServer(const std::function<void(httplib::Server&)>& routes, Op
     routes(m_server);
     // Bound and listening from here on: requests wait in the backlog until
     // the thread accepts them.
-    m_port = m_server.bind_to_any_port("127.0.0.1");
+    m_port = options.port ? (m_server.bind_to_port("127.0.0.1", options.port) ? options.port : -1)
+                          : m_server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("no port on 127.0.0.1");
     // The library's backlog of 5 drops bursts of connections, which then
     // wait a second for the client's retry.

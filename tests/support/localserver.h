@@ -17,6 +17,8 @@ public:
         // Off: each reply closes its connection, so stopping never waits
         // for idle connections.
         bool keepAlive = false;
+        // 0: a port of the system's choosing.
+        int port = 0;
     };
 
     explicit LocalServer(const std::function<void(httplib::Server&)>& routes);
