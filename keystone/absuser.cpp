@@ -37,7 +37,12 @@ bool ParseStrict(const std::string& text, Json::Value& root) {
     Json::CharReaderBuilder::strictMode(&builder.settings_);
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    // The reader throws where a file nests deeper than its bound.
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace

@@ -29,8 +29,14 @@ std::string OrUnknown(std::string text) { return text.empty() ? kUnknown : text;
 }  // namespace
 
 User* User::GetInstance() {
-    static User instance;
-    return &instance;
+    // Never destroyed, since the network thread may still set the server
+    // fields while the program exits; the config is saved at exit all the
+    // same.
+    static User* const instance = new User;
+    static const struct SaveAtExit {
+        ~SaveAtExit() { instance->SaveConfig(); }
+    } saveAtExit;
+    return instance;
 }
 
 User::User() {

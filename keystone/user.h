@@ -12,8 +12,8 @@
 
 class KEYSTONE_API User : public AbsUser {
 public:
-    // Made on the first call (on the UI thread, before any request runs)
-    // and destroyed when the library is unloaded, which saves the config.
+    // Made on the first call (on the UI thread, before any request runs);
+    // the config is saved once more when the program exits.
     static User* GetInstance();
 
     ~User() override;

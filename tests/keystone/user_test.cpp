@@ -117,6 +117,7 @@ TEST_F(UserConfig, BrokenConfigsAreSetAsideNotEmptied) {
         "{\"uid\":\"1\"} trailing",
         "{\"uid\":\"1\",\"uid\":\"2\"}",
         "{\"uid\":\"" + std::string(5 << 20, 'x') + "\"}",
+        "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     for (const auto& contents : cases) {
         WriteConfig(contents);
@@ -190,6 +191,16 @@ TEST_F(UserConfig, UserFieldsHistoryAndLogout) {
     EXPECT_EQ(user->UserId(), "");
     EXPECT_EQ(user->PackageName(), "pkg 44");
     EXPECT_EQ(user->Domain(), "d");
+}
+
+TEST_F(UserConfig, TheConfigIsSavedAtExit) {
+    EXPECT_EXIT(
+        {
+            User::GetInstance()->AddHistoryFile(L"/kept at exit");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Config(), "{\"history\":[\"/kept at exit\"]}\r\n");
 }
 
 TEST_F(UserConfig, LogoutStoresTheDefaultFolder) {

@@ -1,0 +1,142 @@
+// The answering half of HttpAction: what the network thread reports, turned
+// into files, User fields and posted messages; and the opening of a reply on
+// the window's side.
+#include <json/reader.h>
+
+#include <memory>
+#include <string_view>
+
+#include "keystone/downloadrecords.h"
+#include "keystone/file.h"
+#include "keystone/httpaction.h"
+#include "keystone/user.h"
+#include "network/task.h"
+#include "win/placefile.h"
+#include "win/text.h"
+
+namespace {
+
+// An API reply is a few fields; a body larger than this is not one.
+constexpr unsigned int kMaxReplyBytes = 1u << 20;
+constexpr wchar_t kTransferFailed[] = L"本地网络错误";
+constexpr wchar_t kNotJson[] = L"服务器异常";
+
+// The reader's default features (comments allowed, any value at the top),
+// with its bound on nesting, so that no reply can exhaust the stack.
+bool ParseReply(const Http::Memory& body, Json::Value& root) {
+    if (body.Size() > kMaxReplyBytes || (body.Size() && !body.MemoryAddr())) return false;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const char* begin = body.Size() ? body.MemoryAddr() : "";
+    std::string errors;
+    // The reader throws where a reply nests deeper than its bound.
+    try {
+        return reader->parse(begin, begin + body.Size(), &root, &errors);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A field of another kind than the one asked for counts as missing.
+const Json::Value& Member(const Json::Value& object, const char* key) {
+    static const Json::Value kNull;
+    return object.isObject() && object.isMember(key) ? object[key] : kNull;
+}
+
+std::string Text(const Json::Value& object, const char* key) {
+    const Json::Value& value = Member(object, key);
+    return value.isString() ? value.asString() : std::string();
+}
+
+bool Flag(const Json::Value& object, const char* key) {
+    const Json::Value& value = Member(object, key);
+    return value.isBool() && value.asBool();
+}
+
+void ApplyConfig(const Json::Value& root) {
+    if (!Flag(root, "success")) return;
+    const Json::Value& result = Member(root, "result");
+    User* user = User::GetInstance();
+    user->Domain(Text(result, "domain"));
+    user->UserInfoUrl(Text(result, "user_info_url"));
+    user->NeedBingPhone(Flag(result, "binding_phone"));
+}
+
+void ReleaseResponse(WPARAM wParam, LPARAM) { delete reinterpret_cast<Http::Response*>(wParam); }
+void ReleasePath(WPARAM wParam, LPARAM) { delete reinterpret_cast<std::string*>(wParam); }
+void ReleaseProgress(WPARAM wParam, LPARAM) { delete reinterpret_cast<ProgressInfo*>(wParam); }
+
+// Saves the body under the record's name in the temporary folder, whole or
+// not at all, and tells the window where.
+void SaveDownload(const DownloadData& record, const Http::Memory& body) {
+    std::string folder = win::ToUtf8(File::TempPath());
+    if (folder.empty()) return;
+    auto path = std::make_unique<std::string>(folder + record.fileName);
+    std::string_view bytes(body.Size() ? body.MemoryAddr() : "", body.Size());
+    if (!win::ReplaceFileContents(*path, bytes, win::NewFileMode())) return;
+    win::PostMessageW(record.hwnd, static_cast<UINT>(record.msg),
+                      reinterpret_cast<WPARAM>(path.release()), record.lParam, ReleasePath,
+                      win::PayloadOwner::Layer);
+}
+
+void Reply(const WindowData& record, const Http::Task& task, bool json) {
+    if (!json) {
+        win::PostMessageW(record.hwnd, WM_REPLY_NOT_JSON, 0, 0);
+        return;
+    }
+    auto copy = std::make_unique<Http::Response>(static_cast<const Http::Response&>(task));
+    win::PostMessageW(record.hwnd, static_cast<UINT>(record.msg),
+                      reinterpret_cast<WPARAM>(copy.release()), record.lParam, ReleaseResponse);
+}
+
+}  // namespace
+
+void HttpAction::Do(const Http::Task& task) {
+    const Http::UserRecord* record = task.UserData();
+    if (!record || task.CurlCode() != CURLE_OK) return;
+    const Http::Memory& body = task;
+    if (const auto* ticket = dynamic_cast<const DownloadTicket*>(record)) {
+        SaveDownload(ticket->Record(), body);
+        return;
+    }
+    const auto* data = dynamic_cast<const UserData*>(record);
+    if (!data) return;
+    Json::Value root;
+    bool json = ParseReply(body, root);
+    if (data->type == RequestType::Config) {
+        if (json) ApplyConfig(root);
+        return;
+    }
+    if (const auto* window = dynamic_cast<const WindowData*>(data)) Reply(*window, task, json);
+}
+
+int HttpAction::Progress(double totalTime, double dlTotal, double dlNow, double, double,
+                         const Http::Task& task) {
+    const Http::UserRecord* record = task.UserData();
+    if (const auto* ticket = dynamic_cast<const DownloadTicket*>(record)) {
+        const DownloadData& download = ticket->Record();
+        // A copy for each message, so that no later report changes what a
+        // window is reading.
+        win::PostMessageW(download.hwnd, static_cast<UINT>(download.progressMsg),
+                          reinterpret_cast<WPARAM>(new ProgressInfo(totalTime, dlNow, dlTotal)), 0,
+                          ReleaseProgress, win::PayloadOwner::Layer);
+        return download.cancel ? 1 : 0;
+    }
+    const auto* data = dynamic_cast<const UserData*>(record);
+    return data && data->cancel ? 1 : 0;
+}
+
+bool HttpAction::ParseResponse(Json::Value& root, WPARAM wParam, std::wstring& error) {
+    std::unique_ptr<Http::Response> response(reinterpret_cast<Http::Response*>(wParam));
+    if (!response || response->CurlCode() != CURLE_OK) {
+        error = kTransferFailed;
+        return false;
+    }
+    if (!ParseReply(*response, root)) {
+        error = kNotJson;
+        return false;
+    }
+    // Left to the caller, who reads it and deletes it.
+    response.release();
+    return true;
+}
