@@ -34,8 +34,11 @@ for f in share/applications/pictrans.desktop share/icons/hicolor/scalable/apps/p
   [ -e "$prefix/$f" ] || fail "$f is missing"
 done
 grep -q '^Exec=pictrans$' "$prefix/share/applications/pictrans.desktop" || fail "desktop entry has no Exec"
-if ldd "$program" | grep -q "not found"; then fail "libraries not found: $(ldd "$program" | grep 'not found')"; fi
-ldd "$program" | grep -q "$dir/libwinport.so" || fail "libwinport is not taken from the program's folder"
+# Read whole first: grep -q ends at its first match, and under pipefail the
+# SIGPIPE that ldd may then die of would fail the pipeline.
+libraries=$(ldd "$program")
+if grep -q "not found" <<<"$libraries"; then fail "libraries not found: $(grep 'not found' <<<"$libraries")"; fi
+grep -qF "$dir/libwinport.so" <<<"$libraries" || fail "libwinport is not taken from the program's folder"
 
 # Installed read-only, run by a user: it finds its skin and stays up.
 chmod -R a-w "$dir"
