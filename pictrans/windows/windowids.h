@@ -10,6 +10,9 @@ inline constexpr const wchar_t* kFileListName = L"pgfclsList_records";
 constexpr UINT ID_EXIT_MINIMIZE = 888;
 constexpr UINT ID_EXIT_QUIT = 999;
 
+// The name entry accepted a name; anything else is a cancel.
+constexpr UINT ID_ENTERTEXT_OK = 999;
+
 // Results of the typed message window.
 constexpr UINT ID_MSGWND_OK = 3;
 constexpr UINT ID_MSGWND_CANCEL = 4;

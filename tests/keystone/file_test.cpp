@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 #include "keystone/filedialogs.h"
+#include "support/desktopopener.h"
 #include "support/isolatedhome.h"
 #include "support/sessionbus.h"
 #include "win/text.h"
@@ -98,36 +97,6 @@ TEST(File, FileTypeTexts) {
         }
     }
 }
-
-// xdg-open in front of the real one on PATH: it records the one argument
-// it gets.
-class DesktopOpener {
-public:
-    explicit DesktopOpener(IsolatedHome& home) : m_record(home.home() + "opened") {
-        std::string bin = home.home() + "bin";
-        mkdir(bin.c_str(), 0700);
-        std::string script = bin + "/xdg-open";
-        EXPECT_TRUE(WriteFile(script,
-                              "#!/bin/sh\nprintf '%s' \"$*\" > \"$0.part\"\n"
-                              "mv \"$0.part\" \"" +
-                                  m_record + "\"\n"));
-        chmod(script.c_str(), 0700);
-        home.Set("PATH", bin + ":" + std::getenv("PATH"));
-    }
-
-    // What xdg-open was given, once it ran.
-    std::string Opened() {
-        for (int i = 0; i < 1000 && !std::filesystem::exists(m_record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string text = ReadFile(m_record);
-        std::filesystem::remove(m_record);
-        return text;
-    }
-    bool Ran() const { return std::filesystem::exists(m_record); }
-
-private:
-    std::string m_record;
-};
 
 TEST(File, OpensWithTheDesktopsApplicationWithoutAShell) {
     IsolatedHome home;

@@ -18,6 +18,13 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     box.setWindowTitle(QString::fromWCharArray(caption ? caption : L""));
     box.setText(QString::fromWCharArray(text ? text : L""));
     box.setWindowModality(Qt::ApplicationModal);
+    switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
     struct Choice {
         const wchar_t* label;
         QMessageBox::ButtonRole role;

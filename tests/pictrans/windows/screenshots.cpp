@@ -2,11 +2,16 @@
 //   window_screenshots FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
+#include "common/settings.h"
+#include "pictrans/windows/entertext.h"
 #include "pictrans/windows/mainwnd.h"
 #include "pictrans/windows/msgmessagebox.h"
+#include "pictrans/windows/ophistorywnd.h"
 #include "pictrans/windows/warningexitwindowwnd.h"
 #include "support/uitest.h"
 
@@ -52,5 +57,24 @@ int main(int argc, char** argv) {
     MsgMessageBox one(main.GetHWND(), L"下载gif软件失败!", L"错误", 1);
     one.ShowWindow(true, false);
     Shoot(one, folder, "UYMsgbox-ok");
+
+    // The history of a few converted pictures, one with a long name.
+    QTemporaryDir outputs;
+    const char* names[] = {"风景_Convert.jpg", "IMG_2041_Convert.png", "截图 2024-05-01 的一张很长很长的文件名_Convert.png",
+                           "scan.bmp", "notes.pdf"};
+    for (const char* name : names) {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(qRgb(24, 175, 240));
+        picture.save(outputs.filePath(QString::fromUtf8(name)), QString::fromUtf8(name).endsWith("pdf") ? "PNG" : nullptr);
+    }
+    IniFile().WriteString(L"COMMON", L"SAVEPATH", outputs.path().toStdWString().c_str());
+    OphistoryWnd history;
+    history.Create(main.GetHWND(), L"文件列表", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE);
+    Shoot(history, folder, "fileophistory");
+
+    EnterText entry;
+    entry.Create(history.GetHWND(), L"列表", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE);
+    entry.SetInitialText(L"风景_Convert");
+    Shoot(entry, folder, "EnterText");
     return g_failures ? 1 : 0;
 }
