@@ -47,6 +47,8 @@ CDuiString AppTheme::GetHomeUrl() const { return ReadUrl(L"HOMEURL"); }
 
 CDuiString AppTheme::GetOfficialSiteUrl() const { return ReadUrl(L"OFFICIALSITEURL"); }
 
+CDuiString AppTheme::GetCustomServiceUrl() const { return ReadUrl(L"CUSTOMSERVICEURL"); }
+
 void AppTheme::StyleMainWnd(CPaintManagerUI* pm) const {
     // The head keeps what its skin gives: the controls and the version
     // block's texts are looked up, and nothing is applied to them.

@@ -13,10 +13,12 @@ public:
     // The one theme, made on first use.
     static AppTheme& Instance();
 
-    // The maker's web site and its download site, from the settings file
-    // (section "WEB", keys "HOMEURL" and "OFFICIALSITEURL"); empty when not set.
+    // The maker's web site, its download site and its customer-service chat
+    // page, from the settings file (section "WEB", keys "HOMEURL",
+    // "OFFICIALSITEURL" and "CUSTOMSERVICEURL"); empty when not set.
     DuiLib::CDuiString GetHomeUrl() const;
     DuiLib::CDuiString GetOfficialSiteUrl() const;
+    DuiLib::CDuiString GetCustomServiceUrl() const;
 
     void StyleMainWnd(DuiLib::CPaintManagerUI* pm) const;
     void StyleDownloadWnd(DuiLib::CPaintManagerUI* pm) const;

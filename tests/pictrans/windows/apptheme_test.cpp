@@ -39,8 +39,11 @@ TEST_F(AppThemeTest, WebAddressesComeFromTheSettings) {
     IniFile ini;
     ini.WriteString(L"WEB", L"HOMEURL", L"https://home.example/");
     ini.WriteString(L"WEB", L"OFFICIALSITEURL", nullptr);
+    ini.WriteString(L"WEB", L"CUSTOMSERVICEURL", L"https://chat.example/?id=1");
     EXPECT_STREQ(AppTheme::Instance().GetHomeUrl(), L"https://home.example/");
     EXPECT_TRUE(AppTheme::Instance().GetOfficialSiteUrl().IsEmpty());
+    EXPECT_STREQ(AppTheme::Instance().GetCustomServiceUrl(), L"https://chat.example/?id=1");
+    ini.WriteString(L"WEB", L"CUSTOMSERVICEURL", nullptr);
     ini.WriteString(L"WEB", L"HOMEURL", nullptr);
     EXPECT_TRUE(AppTheme::Instance().GetHomeUrl().IsEmpty());
 }
