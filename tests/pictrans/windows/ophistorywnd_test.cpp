@@ -292,16 +292,31 @@ TEST_F(HistoryTest, ADeleteThatFailsSaysSoAndKeepsTheRow) {
     EXPECT_EQ(Names(), std::vector<std::wstring>{L"a.jpg"});
 }
 
-TEST_F(HistoryTest, TenThousandFiles) {
-    for (int i = 0; i < 10000; ++i) {
+// Under AddressSanitizer every allocation takes its whole stack, and ten
+// thousand rows of widgets take minutes; a tenth takes the same path.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kManyPictures = 1000;
+#else
+constexpr int kManyPictures = 10000;
+#endif
+
+TEST_F(HistoryTest, TenThousandPictures) {
+    Picture("img00000.png", 2, 3);
+    const std::string png = ReadFile(Out("img00000.png"));
+    for (int i = 1; i < kManyPictures; ++i) {
         char name[32];
-        snprintf(name, sizeof name, "img%05d.jpg", i);
-        ASSERT_TRUE(WriteFile(Out(name), ""));
+        snprintf(name, sizeof name, "img%05d.png", i);
+        ASSERT_TRUE(WriteFile(Out(name), png));
     }
     Open();
-    ASSERT_EQ(Rows(), 10000);
-    EXPECT_EQ(Name(0), L"img09999.jpg");
-    EXPECT_EQ(Name(9999), L"img00000.jpg");
+    ASSERT_EQ(Rows(), kManyPictures);
+    char first[32];
+    snprintf(first, sizeof first, "img%05d.png", kManyPictures - 1);
+    EXPECT_EQ(win::ToUtf8(Name(0)), first);
+    EXPECT_EQ(Name(kManyPictures - 1), L"img00000.png");
+    EXPECT_EQ(Text(kManyPictures / 2, L"fohistorylblimagesize"), L"2 x 3");
+    uitest::OnNextModal([&](QWidget*) { uitest::Click(history, L"closebtn"); });
+    EXPECT_EQ(history.ShowModal(), 2u);
 }
 
 TEST_F(HistoryTest, ClosedByTheWindowManager) {
