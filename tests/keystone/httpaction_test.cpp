@@ -36,24 +36,6 @@ const std::vector<UINT> kReplies = {kVersionReply,  kWxLoginUrlReply, kWxPollRep
                                     kCheckSmsReply, kGetSmsReply,     kUserInfoReply};
 constexpr char kToken[] = "TOKEN0123456789A";
 
-// As libcurl encodes a query value: everything but letters, digits and
-// "-._~" as %XX.
-std::string Encoded(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
-    }
-    return out;
-}
-
 std::string RandomBytes(size_t size) {
     std::mt19937 rng(7);
     std::string bytes(size, '\0');
@@ -83,10 +65,7 @@ protected:
                       {"token", kToken},
                       {"version", "2.0.0.3"},
                       {"win_type", win::RunningSystemName()}});
-        std::string target = "/index.php?";
-        for (const auto& [key, value] : pairs) target += key + "=" + Encoded(value) + "&";
-        target.pop_back();
-        return target;
+        return LocalApiServer::IndexTarget(pairs);
     }
 
     // Asks, waits for the request to arrive and gives its target.

@@ -1,5 +1,6 @@
 #include "support/apiserver.h"
 
+#include <cctype>
 #include <thread>
 
 namespace {
@@ -74,6 +75,27 @@ LocalApiServer::LocalApiServer(int port) {
 }
 
 LocalApiServer::~LocalApiServer() { m_server.reset(); }
+
+std::string LocalApiServer::IndexTarget(const std::map<std::string, std::string>& pairs) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string target = "/index.php?";
+    for (const auto& [key, value] : pairs) {
+        target += key + "=";
+        for (char c : value) {
+            const auto b = static_cast<unsigned char>(c);
+            if (std::isalnum(b) || c == '-' || c == '.' || c == '_' || c == '~') {
+                target += c;
+            } else {
+                target += '%';
+                target += kHex[b >> 4];
+                target += kHex[b & 15];
+            }
+        }
+        target += "&";
+    }
+    target.pop_back();
+    return target;
+}
 
 std::string LocalApiServer::BaseAddress() const { return "http://" + m_server->Host(); }
 

@@ -73,6 +73,11 @@ public:
     // The answer to files/<name>; contentType is then the file's.
     void SetFile(const std::string& name, Reply reply);
 
+    // The target of a request to index.php with these pairs, as the program
+    // composes it: pairs in key order, values percent-encoded as libcurl
+    // does (all but letters, digits and "-._~").
+    static std::string IndexTarget(const std::map<std::string, std::string>& pairs);
+
     std::vector<Request> Requests() const;
     // Waits until at least `count` requests have arrived; false on time-out.
     bool WaitForRequests(size_t count,

@@ -9,6 +9,7 @@
 
 #include "common/settings.h"
 #include "pictrans/windows/entertext.h"
+#include "pictrans/windows/feedbackwnd.h"
 #include "pictrans/windows/mainwnd.h"
 #include "pictrans/windows/msgmessagebox.h"
 #include "pictrans/windows/ophistorywnd.h"
@@ -76,5 +77,13 @@ int main(int argc, char** argv) {
     entry.Create(history.GetHWND(), L"列表", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE);
     entry.SetInitialText(L"风景_Convert");
     Shoot(entry, folder, "EnterText");
+
+    // The form the user sees, then the one with the e-mail address.
+    auto* feedback = new FeedbackWnd;  // deletes itself with its window
+    feedback->Create(nullptr, L"", UI_WNDSTYLE_DIALOG, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+    Shoot(*feedback, folder, "Feedback");
+    if (auto* forms = static_cast<DuiLib::CTabLayoutUI*>(uitest::Find(*feedback, L"fbforms"))) forms->SelectItem(1);
+    Shoot(*feedback, folder, "Feedback-mail");
+    feedback->Close(1);
     return g_failures ? 1 : 0;
 }
