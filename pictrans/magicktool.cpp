@@ -28,6 +28,13 @@ constexpr const wchar_t* kOutputStem = L"out";
 constexpr size_t kMaxPlainExtension = 10;
 constexpr size_t kMaxCapturedBytes = 1 << 20;
 
+// Right after the source in every command text, so that every later step
+// and the output see the picture as its orientation tag says it is shown,
+// and the tag (where the output keeps one) says so too. The kit turns the
+// pictures it loads the same way; the raw and HEIC decoders turn theirs
+// already, and it changes nothing there.
+constexpr const wchar_t* kUpright = L" -auto-orient ";
+
 std::wstring Quoted(const CDuiString& path) { return win::QuoteArgument(path.str()); }
 
 // An extension that no tool reads anything into, or empty.
@@ -163,26 +170,27 @@ std::vector<CDuiString> MagickWork::Written(bool pagesCount) const {
 namespace MagickCommand {
 
 CDuiString Convert(const CDuiString& src, const CDuiString& dst) {
-    return CDuiString(L" convert " + Quoted(src) + L" " + Quoted(dst));
+    return CDuiString(L" convert " + Quoted(src) + kUpright + Quoted(dst));
 }
 
 CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst) {
-    return CDuiString(L" convert " + Quoted(src) + L" -normalize " + Quoted(dst));
+    return CDuiString(L" convert " + Quoted(src) + kUpright + L"-normalize " + Quoted(dst));
 }
 
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst) {
-    return CDuiString(L" convert " + Quoted(src) + L"   -thumbnail " + std::to_wstring(width) +
-                      L"x" + std::to_wstring(height) + L"  -colorspace RGB " + Quoted(dst));
+    return CDuiString(L" convert " + Quoted(src) + kUpright + L"  -thumbnail " +
+                      std::to_wstring(width) + L"x" + std::to_wstring(height) +
+                      L"  -colorspace RGB " + Quoted(dst));
 }
 
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst) {
-    return CDuiString(L" convert " + Quoted(src) + L"  -background white -flatten -alpha off " +
-                      Quoted(dst));
+    return CDuiString(L" convert " + Quoted(src) + kUpright +
+                      L" -background white -flatten -alpha off " + Quoted(dst));
 }
 
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst) {
     return CDuiString(L" convert -quality " + std::to_wstring(quality) + L"% " + Quoted(src) +
-                      L" " + Quoted(dst));
+                      kUpright + Quoted(dst));
 }
 
 CDuiString Identify(const CDuiString& path) { return CDuiString(L" identify " + Quoted(path)); }

@@ -69,17 +69,18 @@ CDuiString NeutralOutputName(const CDuiString& dst);
 // The command texts. Each begins with a blank, so the tool sees an empty
 // program name and the subcommand as its first argument; every path is in
 // double quotes, escaped so that it reaches the tool as one argument
-// whatever it holds.
+// whatever it holds. "-auto-orient" after the source turns the picture as
+// its orientation tag says, so that no output shows it sideways.
 namespace MagickCommand {
-// ` convert "<src>" "<dst>"`
+// ` convert "<src>" -auto-orient "<dst>"`
 CDuiString Convert(const CDuiString& src, const CDuiString& dst);
-// ` convert "<src>" -normalize "<dst>"`
+// ` convert "<src>" -auto-orient -normalize "<dst>"`
 CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst);
-// ` convert "<src>"   -thumbnail <W>x<H>  -colorspace RGB "<dst>"`
+// ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB "<dst>"`
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst);
-// ` convert "<src>"  -background white -flatten -alpha off "<dst>"`
+// ` convert "<src>" -auto-orient  -background white -flatten -alpha off "<dst>"`
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst);
-// ` convert -quality <q>% "<src>" "<dst>"`
+// ` convert -quality <q>% "<src>" -auto-orient "<dst>"`
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst);
 // ` identify "<path>"`
 CDuiString Identify(const CDuiString& path);

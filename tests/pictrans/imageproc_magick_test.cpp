@@ -6,9 +6,10 @@
 
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
-#include "support/tifffixture.h"
+#include "support/heicfixture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
+#include "support/tifffixture.h"
 #include "win/text.h"
 
 namespace {
@@ -23,19 +24,19 @@ bool Exists(const std::string& path) {
 TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
     const CDuiString s = L"/in/a b.heic", d = L"/out/a b.jpg";
     const std::pair<CDuiString, const wchar_t*> cases[] = {
-        {MagickCommand::Convert(s, d), LR"( convert "/in/a b.heic" "/out/a b.jpg")"},
+        {MagickCommand::Convert(s, d), LR"( convert "/in/a b.heic" -auto-orient "/out/a b.jpg")"},
         {MagickCommand::ConvertNormalized(s, d),
-         LR"( convert "/in/a b.heic" -normalize "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient -normalize "/out/a b.jpg")"},
         {MagickCommand::Thumbnail(s, 640, 480, d),
-         LR"( convert "/in/a b.heic"   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d),
-         LR"( convert "/in/a b.heic"  -background white -flatten -alpha off "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient  -background white -flatten -alpha off "/out/a b.jpg")"},
         {MagickCommand::JpegQuality(100, s, d),
-         LR"( convert -quality 100% "/in/a b.heic" "/out/a b.jpg")"},
+         LR"( convert -quality 100% "/in/a b.heic" -auto-orient "/out/a b.jpg")"},
         {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
         // A quote in a name is escaped so that it stays one argument.
         {MagickCommand::Convert(L"/in/say \"hi\".png", L"/o\\\".jpg"),
-         LR"( convert "/in/say \"hi\".png" "/o\\\".jpg")"},
+         LR"( convert "/in/say \"hi\".png" -auto-orient "/o\\\".jpg")"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(text.str(), expected);
     EXPECT_EQ(MagickToolPath(MagickCopy::Tools2).Right(14), L"/tools2/magick");
@@ -124,6 +125,54 @@ TEST_F(MagickRoutes, GifTargetGoesThroughAPrivateFileAndReplacesTheOutput) {
     EXPECT_EQ(Identify(dst, "%m %wx%h"), "GIF 16x12");
     EXPECT_EQ(proc.ConvertToGif(W(dir.file("missing.bmp")), W(dir.file("no.gif"))), -1);
     EXPECT_FALSE(Exists(dir.file("no.gif")));
+}
+
+// A photo stored sideways with an orientation of 6 (shown turned a quarter
+// clockwise) comes out of every route as it is shown: as the same route's
+// output of the untagged picture turned a quarter, with no tag left that
+// would turn it again. HEIC and raw files are turned by their decoders, a
+// HEIC once although its Exif block says the same as its rotation box.
+TEST_F(MagickRoutes, TurnedPhotosComeOutAsTheyAreShown) {
+    const std::string picture = Make(
+        "picture.png", {"-size", "64x48", "xc:white", "-fill", "red", "-draw",
+                        "rectangle 0,0 15,11", "-fill", "blue", "-draw", "rectangle 48,0 63,47"});
+    Make("plain.jpg", {picture, "-quality", "100", "-sampling-factor", "1x1"});
+    ASSERT_TRUE(
+        WriteFile(dir.file("turned.jpg"), WithExifOrientation(ReadFile(dir.file("plain.jpg")), 6)));
+    Make("plain.tif", {picture});
+    Make("turned.tif", {dir.file("plain.tif"), "-orient", "RightTop"});
+    for (const std::string stem : {"plain", "turned"})
+        ASSERT_TRUE(WriteFile(dir.file(stem + ".tiff"), ReadFile(dir.file(stem + ".tif"))));
+    ASSERT_TRUE(WriteTurnedHeic(picture, dir.file("plain.heic"), 1));
+    ASSERT_TRUE(WriteTurnedHeic(picture, dir.file("turned.heic"), 6));
+    ASSERT_TRUE(WriteFile(dir.file("plain.cr2"), MakeDng(40, 30)));
+    ASSERT_TRUE(WriteFile(dir.file("turned.cr2"), MakeDng(40, 30, {{274, 3, {6}, ""}})));
+
+    const struct {
+        const char *source, *target;
+    } cases[] = {
+        {"jpg", "gif"},   // GIF target
+        {"jpg", "jpg"},   // JPEG target: the Exif block stays, saying 1
+        {"tiff", "jpg"},  // JPEG target from a TIFF, which has no Exif block to keep
+        {"tif", "jpg"},   // TIFF source
+        {"tif", "png"},   // (also what a PDF target wraps)
+        {"tif", "tif"},   // the tag stays, saying 1
+        {"heic", "jpg"},  // by libheif, once
+        {"cr2", "png"},   // by dcraw
+    };
+    for (const auto& c : cases) {
+        const std::string row = std::string(c.source) + " to " + c.target;
+        SCOPED_TRACE(row);
+        const std::string plain = dir.file("plain " + row + "." + c.target);
+        const std::string turned = dir.file("turned " + row + "." + c.target);
+        ASSERT_EQ(proc.ConvertImage(W(dir.file(std::string("plain.") + c.source)), W(plain)), 0);
+        ASSERT_EQ(proc.ConvertImage(W(dir.file(std::string("turned.") + c.source)), W(turned)), 0);
+        const std::string expected = dir.file("expected.png");
+        ASSERT_TRUE(RunConvert({plain, "-rotate", "90", expected}));
+        EXPECT_LE(MeanAbsDiff(DecodeRgb(turned), DecodeRgb(expected)), 1.0);
+        const std::string tag = Identify(turned, "%[orientation]");
+        EXPECT_TRUE(tag == "Undefined" || tag == "TopLeft") << tag;
+    }
 }
 
 // The size comes from the tool's answer alone: its error text for a missing

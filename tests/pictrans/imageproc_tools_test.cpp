@@ -98,14 +98,17 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
     const struct {
         std::string src, dst, call;
     } cases[] = {
-        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|out.jpg|"},
-        {Source("a.cr2"), d + "a.png", "tools|convert|in.cr2|-normalize|out.png|"},
-        {png, d + "p.gif", "tools|convert|in.png|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
-        {png, d + "p.bmp", "tools2|convert|in.png|-background|white|-flatten|-alpha|off|out.bmp|"},
-        {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|out.png|"},
-        {Source("a.bmp"), d + "b.jpeg", "tools2|convert|-quality|100%|in.bmp|out.jpeg|"},
+        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|-auto-orient|out.jpg|"},
+        {Source("a.cr2"), d + "a.png", "tools|convert|in.cr2|-auto-orient|-normalize|out.png|"},
+        {png, d + "p.gif",
+         "tools|convert|in.png|-auto-orient|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
+        {png, d + "p.bmp",
+         "tools2|convert|in.png|-auto-orient|-background|white|-flatten|-alpha|off|out.bmp|"},
+        {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|-auto-orient|out.png|"},
+        {Source("a.bmp"), d + "b.jpeg",
+         "tools2|convert|-quality|100%|in.bmp|-auto-orient|out.jpeg|"},
         // The GIF target's own work name.
-        {Source("c.bmp"), d + "c.gif", "tools|convert|in.bmp|abtmp.gif|"},
+        {Source("c.bmp"), d + "c.gif", "tools|convert|in.bmp|-auto-orient|abtmp.gif|"},
     };
     const std::string work = win::ToUtf8(win::PrivateTempDir()) + "run-";
     for (const auto& c : cases) {
@@ -278,7 +281,8 @@ TEST_F(StandInTools, NamesNeverReachTheToolAndTheOutputLandsAtTheExactName) {
         std::string src = Source(name);
         std::string dst = src + " [1]%d.png";
         EXPECT_EQ(app.Run("any", src, dst), 0) << name;
-        EXPECT_EQ(ReadFile(app.dir.file("call")), "tools|convert|in.heic|out.png|") << name;
+        EXPECT_EQ(ReadFile(app.dir.file("call")), "tools|convert|in.heic|-auto-orient|out.png|")
+            << name;
         EXPECT_EQ(ReadFile(dst), ReadFile(app.dir.file("picture.png"))) << name;
     }
     EXPECT_FALSE(fs::exists(app.dir.file("pwned")));

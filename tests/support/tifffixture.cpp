@@ -57,34 +57,34 @@ std::string MakeTiff(std::vector<TiffTag> tags, const std::string& pixels) {
     return out + extra + pixels;
 }
 
-std::string MakeDng(int width, int height) {
+std::string MakeDng(int width, int height, const std::vector<TiffTag>& extra) {
     std::string pixels;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             Put<std::uint16_t>(pixels, static_cast<std::uint16_t>((x * 2000 + y * 1000) % 65535));
     const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
-    return MakeTiff(
-        {
-            {254, 4, {0}, ""},
-            {256, 4, {w}, ""},
-            {257, 4, {h}, ""},
-            {258, 3, {16}, ""},
-            {259, 3, {1}, ""},
-            {262, 3, {32803}, ""},
-            {271, 2, {}, "Test"},
-            {272, 2, {}, "Raw"},
-            {273, 4, {0}, ""},
-            {277, 3, {1}, ""},
-            {278, 4, {h}, ""},
-            {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
-            {284, 3, {1}, ""},
-            {33421, 3, {2, 2}, ""},
-            {33422, 1, {0, 1, 1, 2}, ""},
-            {50706, 1, {1, 4, 0, 0}, ""},
-            {50708, 2, {}, "Test Raw"},
-            {50717, 4, {65535}, ""},
-        },
-        pixels);
+    std::vector<TiffTag> tags = {
+        {254, 4, {0}, ""},
+        {256, 4, {w}, ""},
+        {257, 4, {h}, ""},
+        {258, 3, {16}, ""},
+        {259, 3, {1}, ""},
+        {262, 3, {32803}, ""},
+        {271, 2, {}, "Test"},
+        {272, 2, {}, "Raw"},
+        {273, 4, {0}, ""},
+        {277, 3, {1}, ""},
+        {278, 4, {h}, ""},
+        {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
+        {284, 3, {1}, ""},
+        {33421, 3, {2, 2}, ""},
+        {33422, 1, {0, 1, 1, 2}, ""},
+        {50706, 1, {1, 4, 0, 0}, ""},
+        {50708, 2, {}, "Test Raw"},
+        {50717, 4, {65535}, ""},
+    };
+    tags.insert(tags.end(), extra.begin(), extra.end());
+    return MakeTiff(tags, pixels);
 }
 
 std::string MakeGreyTiff(int width, int height, const std::vector<TiffTag>& extra) {

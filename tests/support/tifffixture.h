@@ -18,10 +18,11 @@ struct TiffTag {
 // offset tag (273) is filled in.
 std::string MakeTiff(std::vector<TiffTag> tags, const std::string& pixels);
 
-// The bytes of a width x height 16-bit RGGB DNG with a smooth gradient.
-// Named .cr2 or .raf it takes the raw routes, since ImageMagick picks its
-// raw reader by the extension and dcraw reads the file by its content.
-std::string MakeDng(int width, int height);
+// The bytes of a width x height 16-bit RGGB DNG with a smooth gradient and
+// the given extra tags. Named .cr2 or .raf it takes the raw routes, since
+// ImageMagick picks its raw reader by the extension and dcraw reads the file
+// by its content.
+std::string MakeDng(int width, int height, const std::vector<TiffTag>& extra = {});
 
 // An uncompressed 8-bit greyscale TIFF with a gradient and the given extra
 // tags.
