@@ -15,6 +15,7 @@
 #include "messagewindow.h"
 #include "network/response.h"
 #include "support/apiserver.h"
+#include "support/freshprocess.h"
 #include "support/isolatedhome.h"
 #include "support/localserver.h"
 #include "win/osrelease.h"
@@ -95,6 +96,8 @@ protected:
 };
 
 TEST_F(ServerClient, EveryRequestSendsItsPairsAndTheCommonOnesInKeyOrder) {
+    // The package name is read from this case's registry when User is made.
+    if (!RunsAlone()) return;
     HttpAction* api = HttpAction::GetInstance();
     HWND w = m_window.hwnd;
     const std::string odd = "a b&c=d?e/f+g%\xE4\xB8\xAD\xE6\x96\x87";
@@ -238,6 +241,8 @@ TEST_F(ServerClient, RepliesThatAreNoJsonSaySo) {
 }
 
 TEST_F(ServerClient, ConfigReplySetsTheUserFields) {
+    // User's domain is empty until this case's reply sets it.
+    if (!RunsAlone()) return;
     User* user = User::GetInstance();
     HttpAction::GetInstance()->GetConfig();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

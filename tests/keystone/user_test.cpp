@@ -7,13 +7,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/freshprocess.h"
 #include "support/isolatedhome.h"
 #include "win/osrelease.h"
 #include "win/registry.h"
 #include "win/text.h"
 
-// User is one object per process: CTest runs every case in a process of its
-// own, so each case meets a fresh one.
+// User is one object per process, made with the home, registry and config
+// of the case that first asks for it: every case that asks for it runs
+// alone, so that each meets a fresh one.
 
 namespace {
 
@@ -143,6 +145,7 @@ TEST_F(UserConfig, EmptyFilesAndNonFilesGiveANullConfig) {
 }
 
 TEST_F(UserConfig, UserFieldsHistoryAndLogout) {
+    if (!RunsAlone()) return;
     MachineValue("software/pictrans", "\"PackageName\"=\"pkg 44\"");
     WriteConfig("{\"history\":[1,\"/a\",null,[\"x\"],\"/b\"],\"savepath\":\"/keep\"}");
     User* user = User::GetInstance();
@@ -194,6 +197,7 @@ TEST_F(UserConfig, UserFieldsHistoryAndLogout) {
 }
 
 TEST_F(UserConfig, TheConfigIsSavedAtExit) {
+    if (!RunsAlone()) return;
     EXPECT_EXIT(
         {
             User::GetInstance()->AddHistoryFile(L"/kept at exit");
@@ -204,6 +208,7 @@ TEST_F(UserConfig, TheConfigIsSavedAtExit) {
 }
 
 TEST_F(UserConfig, LogoutStoresTheDefaultFolder) {
+    if (!RunsAlone()) return;
     User* user = User::GetInstance();
     user->UserId("u1");
     user->Logout();
@@ -211,16 +216,19 @@ TEST_F(UserConfig, LogoutStoresTheDefaultFolder) {
 }
 
 TEST_F(UserConfig, RegistryTextsOf99UnitsAreRead) {
+    if (!RunsAlone()) return;
     MachineValue("software/pictrans", "\"PackageName\"=\"" + std::string(99, 'p') + "\"");
     EXPECT_EQ(User::GetInstance()->PackageName(), std::string(99, 'p'));
 }
 
 TEST_F(UserConfig, LongerRegistryTextsAreUnknown) {
+    if (!RunsAlone()) return;
     MachineValue("software/pictrans", "\"PackageName\"=\"" + std::string(100, 'p') + "\"");
     EXPECT_EQ(User::GetInstance()->PackageName(), "unknown");
 }
 
 TEST_F(UserConfig, ServerFieldsPassBetweenThreads) {
+    if (!RunsAlone()) return;
     User* user = User::GetInstance();
     std::thread worker([user] {
         for (int i = 0; i < 2000; ++i) {

@@ -15,6 +15,7 @@
 #include "pdftools.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/pdfproc.h"
+#include "support/freshprocess.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/handles.h"
@@ -205,6 +206,9 @@ TEST_F(ConvertToPdfTest, FailuresLeaveNoTemporaryFile) {
 // Runs the conversion in a child that cannot write to the source's folder:
 // as root, the child becomes nobody, for whom a 0555 folder is closed.
 TEST_F(ConvertToPdfTest, UnwritableSourceFolderUsesThePrivateTemporaryFolder) {
+    // The child must make its own work folder under its own TMPDIR: one
+    // that this process made before would be the parent's.
+    if (!RunsAlone()) return;
     const std::string src = dir.file("ro/a.jpg");
     const std::string out = dir.file("out/");
     const std::string tmp = dir.file("tmp/");
