@@ -121,6 +121,8 @@ void CContainerUI::PropagateVisibility() {
 }
 
 void CContainerUI::SetVisible(bool visible) {
+    // Unchanged, the children are as they were: no walk over all of them.
+    if (m_bVisible == visible) return;
     CControlUI::SetVisible(visible);
     PropagateVisibility();
 }

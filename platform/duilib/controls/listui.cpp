@@ -170,6 +170,7 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy) {
 void CListUI::RemoveAll() {
     CVerticalLayoutUI::RemoveAll();
     m_iCurSel = -1;
+    m_iEnsureVisible = -1;
     SetScrollPos(0);
 }
 
@@ -178,10 +179,15 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
     int old = m_iCurSel;
     if (index >= GetCount()) return false;
     m_iCurSel = index;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (auto* e = dynamic_cast<CListContainerElementUI*>(m_items[i])) e->SetSelectedFlag(i == index);
-        else if (auto* l = dynamic_cast<CListLabelElementUI*>(m_items[i])) l->SetSelectedFlag(i == index);
-    }
+    // Only the row at the selection carries the flag: two rows change, however
+    // long the list.
+    auto flag = [this](int i, bool selected) {
+        if (i < 0 || i >= GetCount()) return;
+        if (auto* e = dynamic_cast<CListContainerElementUI*>(m_items[i])) e->SetSelectedFlag(selected);
+        else if (auto* l = dynamic_cast<CListLabelElementUI*>(m_items[i])) l->SetSelectedFlag(selected);
+    };
+    flag(old, false);
+    flag(index, true);
     if (index >= 0) EnsureVisible(index);
     if (takeFocus) SetFocus();
     if (triggerEvent && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, index, old);
@@ -205,6 +211,13 @@ int CListUI::ContentHeight(int width) const {
 void CListUI::EnsureVisible(int index) {
     CControlUI* item = GetItemAt(index);
     if (!item) return;
+    // A row not laid out yet has no place to scroll to: the next layout,
+    // which comes once for any number of new rows, does it.
+    if (item->GetHeight() == 0) {
+        m_iEnsureVisible = index;
+        NeedUpdate();
+        return;
+    }
     const RECT& rc = item->GetPos();
     const int viewTop = m_rcBody.top;
     const int viewBottom = m_rcBody.bottom;
@@ -266,6 +279,11 @@ void CListUI::SetPos(RECT rc, bool needInvalidate) {
         if (sz.cx > 0) item.right = item.left + sz.cx;
         c->SetPos(item);
         y = item.bottom + pad.bottom + m_iChildPadding;
+    }
+    if (m_iEnsureVisible >= 0) {
+        const int pending = m_iEnsureVisible;
+        m_iEnsureVisible = -1;
+        if (CControlUI* row = GetItemAt(pending); row && row->GetHeight() > 0) EnsureVisible(pending);
     }
 }
 

@@ -88,6 +88,8 @@ protected:
     RECT m_rcBody;
     int m_iScroll = 0;
     int m_iCurSel = -1;
+    // A row to scroll into view once it is laid out, or -1.
+    int m_iEnsureVisible = -1;
     bool m_bHeaderVisible = true;
     DWORD m_dwItemBkColor = 0;
     DWORD m_dwItemHotBkColor = 0;
