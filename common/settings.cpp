@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
 
 #include "common/filehelpers.h"
 #include "win/module.h"
@@ -23,6 +24,18 @@ constexpr const wchar_t* kKeyRename = L"RENAME";
 constexpr const wchar_t* kDefaultFolderName = L"图片转换目录";
 constexpr DWORD kValueChars = 500;
 
+// A new user starts with the settings installed beside the program: their
+// text, in a file of the user's own (the installed one may be read-only).
+void SeedUserSettings(const std::wstring& installed, const std::wstring& user) {
+    const std::string target = win::ToUtf8(user);
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0) return;
+    std::ifstream in(win::ToUtf8(installed), std::ios::binary);
+    if (!in) return;
+    std::ofstream out(target, std::ios::binary);
+    out << in.rdbuf();
+}
+
 }  // namespace
 
 IniFile::IniFile() {
@@ -39,7 +52,9 @@ IniFile::IniFile() {
     // in the user's configuration folder, under the same name.
     if (!win::IsProgramDirWritable()) {
         std::wstring config = win::UserConfigDir();
+        std::wstring installed = path;
         path = config.empty() ? std::wstring() : config + path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+        if (!path.empty()) SeedUserSettings(installed, path);
     }
     // A path that does not fit is left empty rather than cut to another name.
     if (path.size() < kPathChars) std::wmemcpy(m_szPath, path.data(), path.size());
