@@ -49,6 +49,10 @@ CDuiString AppTheme::GetOfficialSiteUrl() const { return ReadUrl(L"OFFICIALSITEU
 
 CDuiString AppTheme::GetCustomServiceUrl() const { return ReadUrl(L"CUSTOMSERVICEURL"); }
 
+CDuiString AppTheme::GetMakerPageUrl() const { return ReadUrl(L"PAGEURL"); }
+
+CDuiString AppTheme::GetCompanionUrl() const { return ReadUrl(L"COMPANIONURL"); }
+
 void AppTheme::StyleMainWnd(CPaintManagerUI* pm) const {
     // The head keeps what its skin gives: the controls and the version
     // block's texts are looked up, and nothing is applied to them.

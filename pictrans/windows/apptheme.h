@@ -19,6 +19,10 @@ public:
     DuiLib::CDuiString GetHomeUrl() const;
     DuiLib::CDuiString GetOfficialSiteUrl() const;
     DuiLib::CDuiString GetCustomServiceUrl() const;
+    // The maker's web page of the main window's "mainoptmp" ("PAGEURL") and
+    // the companion program's installer ("COMPANIONURL"), same section.
+    DuiLib::CDuiString GetMakerPageUrl() const;
+    DuiLib::CDuiString GetCompanionUrl() const;
 
     void StyleMainWnd(DuiLib::CPaintManagerUI* pm) const;
     void StyleDownloadWnd(DuiLib::CPaintManagerUI* pm) const;

@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/xvfb.sh"
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 export TMPDIR=$work/tmp
@@ -31,36 +31,7 @@ chmod 700 "$TMPDIR/pictrans-$(id -u)"
 echo leftover >"$stale/livp-123/IMG_0001.heic"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# Waits for a visible window whose name is exactly $1; prints its id.
-wait_window() {
-  for _ in $(seq 200); do
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 20 s for a child process to end; its exit code in $rc. Not in
-# a subshell: only this shell may wait for its children.
-wait_exit() {
-  for _ in $(seq 200); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      rc=0
-      wait "$1" || rc=$?
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+start_xvfb
 
 "$program" 2>"$work/program.log" &
 main=$!
@@ -84,13 +55,11 @@ wait_exit $second || fail "a second start keeps running"
 # from the top, 30 high.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove --window "$wid" $((WIDTH - 10 - 17)) 26 click 1
-question=$(wait_window 提示) || fail "no exit question"
+wait_window 提示 >/dev/null || fail "no exit question"
 sleep 0.3
 import -window root "$work/question.png"
 [ -n "$shots" ] && cp "$work/question.png" "$shots/xvfb-exit-question.png"
-# "退出程序" is chosen already; OK sits left of Cancel at the bottom right.
-eval "$(xdotool getwindowgeometry --shell "$question")"
-xdotool mousemove --window "$question" $((WIDTH - 20 - 84 - 12 - 42)) $((HEIGHT - 16 - 15)) click 1
+answer_quit
 wait_exit $main || fail "quitting did not end the program"
 [ "$rc" = 0 ] || fail "quitting ended the program with $rc"
 

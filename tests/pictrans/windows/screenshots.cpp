@@ -1,15 +1,23 @@
 // Renders every window of the real skin into PNG files, to look at:
 //   window_screenshots FOLDER
+// The windows lie on a 1920 x 1080 screen; the main window is shown at its
+// own size, at its smallest, maximised, and on each function page with a
+// few rows in its list.
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/settings.h"
+#include "duilib/core/messageloop.h"
 #include "pictrans/windows/entertext.h"
 #include "pictrans/windows/feedbackwnd.h"
+#include "pictrans/windows/filelistproc.h"
 #include "pictrans/windows/mainwnd.h"
 #include "pictrans/windows/msgmessagebox.h"
 #include "pictrans/windows/ophistorywnd.h"
@@ -30,6 +38,38 @@ void Shoot(DuiLib::CWindowWnd& window, const std::string& folder, const char* na
     std::printf("%s\n", path.c_str());
 }
 
+// An offscreen application whose screen is a common desktop's.
+void StartApplication(const QString& work) {
+    const QString config = work + QStringLiteral("/screen.json");
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.toStdString()).c_str(), 1);
+    static int argc = 1;
+    static char name[] = "window_screenshots";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    DuiLib::loop::Install();
+}
+
+void AddSampleRows(const QTemporaryDir& pictures) {
+    const char* names[] = {"海边日落.jpg", "family photo (2019).png", "IMG_4021.jpg", "扫描件-001.bmp",
+                           "a very long file name of a holiday picture taken in the mountains.png"};
+    FileListProc files;
+    for (int i = 0; i < 5; ++i) {
+        const QString path = pictures.filePath(QString::fromUtf8(names[i]));
+        QImage picture(400 + 200 * i, 300 + 100 * i, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(50 * i, 120, 220));
+        picture.save(path);
+        files.AddFile(DuiLib::CDuiString(path.toStdWString()));
+    }
+    files.SetStatus(files.GetRow(0), kRowConverted);
+    files.SetConvertedPath(files.GetRow(0), L"/home/user/图片/图片转换目录/海边日落_Convert.png");
+    files.SetStatus(files.GetRow(2), kRowFailed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,13 +79,47 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     QDir().mkpath(QString::fromStdString(folder));
-    uitest::EnsureApp();
+    QTemporaryDir work;
+    StartApplication(work.path());
     DuiLib::CPaintManagerUI::SetResourcePath((DuiLib::CPaintManagerUI::GetInstancePath() + L"layout/").GetData());
     DuiLib::CResourceManager::GetInstance()->LoadResource(L"res.xml");
 
     MainWnd main;
     main.Create(nullptr, L"Pictrans", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES);
+    uitest::ProcessEvents(150);
     Shoot(main, folder, "MainUI");
+
+    AddSampleRows(work);
+    const struct {
+        const wchar_t* option;
+        const char* name;
+    } pages[] = {{L"mainoptfc", "MainUI-format"},
+                 {L"mainoptcs", "MainUI-resize"},
+                 {L"mainoptaw", "MainUI-watermark"},
+                 {L"mainoptheicc", "MainUI-heic"}};
+    for (const auto& page : pages) {
+        uitest::Click(main, page.option);
+        uitest::ProcessEvents(50);
+        Shoot(main, folder, page.name);
+    }
+    uitest::Click(main, L"mainoptcs");
+    uitest::Click(main, L"optradpgcssscustom");
+    uitest::ProcessEvents(50);
+    Shoot(main, folder, "MainUI-resize-custom");
+    uitest::Click(main, L"mainoptaw");
+    uitest::Click(main, L"optradpgawimage");
+    uitest::Click(main, L"pgawbtnposrightbottom");
+    uitest::ProcessEvents(50);
+    Shoot(main, folder, "MainUI-watermark-image");
+
+    const SIZE smallest = main.m_PaintManager.GetMinInfo();
+    main.ResizeClient(smallest.cx, smallest.cy);
+    uitest::ProcessEvents(50);
+    Shoot(main, folder, "MainUI-smallest");
+    win::ShowWindow(main.GetHWND(), SW_SHOWMAXIMIZED);
+    uitest::ProcessEvents(50);
+    Shoot(main, folder, "MainUI-maximized");
+    win::ShowWindow(main.GetHWND(), SW_RESTORE);
 
     WarningExitWindowWnd question;
     question.Create(main.GetHWND(), L"提示", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE);

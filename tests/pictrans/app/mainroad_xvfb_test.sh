@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The main road of the real program in an X server of its own: add a folder
+# of pictures through "添加文件夹", choose PNG, start, and quit through the
+# exit question. Every picture of the folder has a PNG in the output folder
+# and its row says so; the settings are saved on the way out. A screenshot
+# of the main window after the run is left in SCREENSHOT_FOLDER.
+#   mainroad_xvfb_test.sh PROGRAM SCREENSHOT_FOLDER
+set -euo pipefail
+
+program=$1
+shots=$2
+bin=$(cd "$(dirname "$program")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/pictrans-mainroad-XXXXXX")
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/xvfb.sh"
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" "$shots"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# A program folder of the test's own, so that its settings file is too.
+app=$work/app
+mkdir -p "$app"
+cp "$program" "$app/pictrans"
+for f in layout tools tools2 signing-key.pem; do ln -s "$bin/$f" "$app/$f"; done
+out=$work/out
+printf '[COMMON]\nSAVEPATH=%s\nOUTPUTQUALITY=100\nRENAME=1\n' "$out" > "$app/pictrans.ini"
+
+# The pictures: three formats, a Chinese name with a blank, and a text file
+# that gets no row.
+pictures=$work/pictures
+mkdir -p "$pictures"
+convert -size 120x80 gradient:red-blue "$pictures/sunset.jpg"
+convert -size 90x60 plasma:fractal "$pictures/照片 一.bmp"
+convert -size 64x64 xc:orange "$pictures/logo.gif"
+echo "not a picture" > "$pictures/notes.txt"
+
+start_xvfb
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
+# Waits until the window's pixel at x, y is the theme's blue.
+wait_blue() {
+  for _ in $(seq 50); do
+    import -window "$wid" "$work/look.png"
+    [ "$(convert "$work/look.png" -format "%[fx:abs(p{$1,$2}.b-0.94)<0.1 && p{$1,$2}.r<0.3]" info:)" = 1 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+"$app/pictrans" 2>"$work/program.log" &
+main=$!
+pids+=($main)
+wid=$(wait_window Pictrans) || fail "no window titled Pictrans"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "$WIDTH" = 1080 ] && [ "$HEIGHT" = 720 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1080x720"
+
+# Places in the 1080 x 720 window (see MainUI.xml): the list panel spans
+# x 20..672 below the 52-pixel title and the 64-pixel function bar; its
+# tool buttons sit right-aligned in a 56-pixel row, "添加文件夹" second of
+# three (124 wide). The options panel spans x 688..1060; the start button
+# is the last 180 pixels of the bottom row.
+click 475 153
+dialog=$(wait_window 选择目录) || fail "no folder dialog"
+sleep 0.5
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 5 "$pictures"
+xdotool key Return
+for _ in $(seq 50); do xdotool search --onlyvisible --name "^选择目录\$" >/dev/null 2>&1 || break; sleep 0.1; done
+# The format page shows once the rows are in: its first format, "jpg", is
+# chosen (a blue dot at 720, 260). Then "png", second in that row of formats.
+wait_blue 720 260 || fail "the format page did not show"
+click 850 260
+wait_blue 828 260 || fail "png was not chosen"
+click 970 680
+for _ in $(seq 300); do
+  [ "$(find "$out" -name '*.png' 2>/dev/null | wc -l)" -ge 3 ] && break
+  sleep 0.1
+done
+sleep 0.5
+import -window "$wid" "$shots/xvfb-mainroad.png"
+echo "screenshot: $shots/xvfb-mainroad.png"
+
+for name in "sunset_Convert.png" "照片 一_Convert.png" "logo_Convert.png"; do
+  [ "$(identify -format %m "$out/$name" 2>/dev/null)" = PNG ] || fail "no PNG $name in the output folder: $(ls "$out" 2>&1)"
+done
+[ "$(ls "$out" | wc -l)" = 3 ] || fail "the output folder holds more than the three pictures: $(ls "$out")"
+colours=$(convert "$shots/xvfb-mainroad.png" -format %k info:)
+[ "$colours" -gt 50 ] || fail "the screenshot is blank ($colours colours)"
+# The three rows say "转换成功" in its colour #00C4B3.
+teal=$(convert "$shots/xvfb-mainroad.png" -fuzz 12% -fill black +opaque "#00C4B3" -fill white -opaque "#00C4B3" \
+  -format "%[fx:mean*w*h]" info:)
+[ "${teal%.*}" -gt 60 ] || fail "no row says it converted ($teal pixels of its colour)"
+
+# Quit: the close button, then OK with "退出程序" chosen.
+click $((WIDTH - 10 - 17)) 26
+answer_quit
+wait_exit $main || fail "quitting did not end the program"
+[ "$rc" = 0 ] || fail "quitting ended the program with $rc"
+grep -q "^OUTPUTQUALITY=100$" "$app/pictrans.ini" || fail "the settings were not saved: $(cat "$app/pictrans.ini")"
+grep -q "^SAVEPATH=$out$" "$app/pictrans.ini" || fail "the output folder was not kept: $(cat "$app/pictrans.ini")"
+
+echo "1 passed, 0 failed"

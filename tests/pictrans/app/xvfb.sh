@@ -1,0 +1,48 @@
+# Shared by the tests that run the real program in an X server of their
+# own: source it after setting $work (a scratch folder) and the pids array.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display of its own choosing and exports DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Waits for a visible window whose name is exactly $1; prints its id.
+wait_window() {
+  for _ in $(seq 200); do
+    local id
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 30 s for a child process to end; its exit code in $rc. Not in
+# a subshell: only this shell may wait for its children.
+wait_exit() {
+  for _ in $(seq 300); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      rc=0
+      wait "$1" || rc=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The exit question's OK, with "退出程序" chosen already; it sits left of
+# Cancel at the bottom right.
+answer_quit() {
+  local question
+  question=$(wait_window 提示) || fail "no exit question"
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$question")"
+  xdotool mousemove --window "$question" $((WIDTH - 20 - 84 - 12 - 42)) $((HEIGHT - 16 - 15)) click 1
+}

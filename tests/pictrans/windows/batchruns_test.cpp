@@ -1,0 +1,249 @@
+// The three batch runs end to end, started with the start button on real
+// pictures made at test time: each row's status and output path, and the
+// output files themselves.
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "mainwindowtest.h"
+#include "pictrans/windows/prochelpers.h"
+#include "pictrans/windows/watermarkposwnd.h"
+#include "support/magickcli.h"
+
+using namespace DuiLib;
+
+namespace {
+
+long long Bytes(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Whether every sample of the picture is grey, and whether it holds only
+// black and white.
+bool AllGrey(const DecodedImage& image) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y)[0] != image.At(x, y)[1] || image.At(x, y)[1] != image.At(x, y)[2]) return false;
+    return true;
+}
+bool OnlyBlackAndWhite(const DecodedImage& image) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y)[0] != 0 && image.At(x, y)[0] != 255) return false;
+    return true;
+}
+
+}  // namespace
+
+class BatchRunTest : public MainWindowTest {
+protected:
+    void Choose(std::initializer_list<const wchar_t*> clicks) {
+        for (const wchar_t* name : clicks) Press(name);
+    }
+    const std::wstring kOk = L"转换成功";
+    const std::wstring kFailed = L"转换失败";
+};
+
+TEST_F(BatchRunTest, FormatConversionInEachColourMode) {
+    // A JPEG source: PNG sources take ImageMagick's route, which keeps their colours.
+    Drop(Picture("photo.jpg", 80, 60));
+    struct Case {
+        const wchar_t* option;
+        const char* what;
+    };
+    const Case cases[] = {{L"optradpgfcoqsource", "original"},
+                          {L"optradpgfcoqtrue", "true colour"},
+                          {L"optradpgfcoqgray1", "grey"},
+                          {L"optradpgfcoqgray2", "black and white"}};
+    for (const Case& c : cases) {
+        Choose({L"optradpgfcofbmp", c.option});
+        Convert();
+        ASSERT_EQ(Status(0), kOk) << c.what;
+        const std::string out = Out("photo_Convert.bmp");
+        EXPECT_EQ(Output(0), out);
+        const DecodedImage image = DecodeRgb(out);
+        ASSERT_EQ(image.width, 80) << c.what;
+        const bool grey = c.option == std::wstring(L"optradpgfcoqgray1");
+        const bool mono = c.option == std::wstring(L"optradpgfcoqgray2");
+        EXPECT_EQ(AllGrey(image), grey || mono) << c.what;
+        EXPECT_EQ(OnlyBlackAndWhite(image), mono) << c.what;
+    }
+}
+
+TEST_F(BatchRunTest, TheQualitySliderReachesTheJpeg) {
+    // A BMP source: the JPEG route of a PNG source takes no quality.
+    Drop(Picture("photo.bmp", 320, 240));
+    Choose({L"optradpgfcofjpg", L"optradpgfcfilerenameno"});
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    const long long best = Bytes(Out("photo2.jpg"));
+    CControlUI* slider = uitest::Find(main, L"pgfcslrProgress");
+    uitest::Drag(slider, QPoint(slider->GetWidth() - 8, 10), QPoint(slider->GetWidth() / 5, 10));
+    ASSERT_LT(std::stoi(uitest::Find(main, L"pgfclblslidervalue")->GetText().str()), 30);
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    // The run replaced its own earlier output, smaller now.
+    EXPECT_EQ(Output(0), Out("photo2.jpg"));
+    EXPECT_LT(Bytes(Out("photo2.jpg")), best / 2);
+}
+
+TEST_F(BatchRunTest, AFileTheRunDidNotWriteIsNeverReplaced) {
+    std::filesystem::create_directories(OutFolder());
+    std::ofstream(Out("photo2.jpg")) << "someone else's";
+    // The output folder holds the sources too: a source is never written over.
+    Drop(QStringList{QString::fromStdString(Picture("photo.jpg")), QString::fromStdString(Picture("photo2.jpg"))});
+    std::filesystem::copy_file(In("photo.jpg"), Out("photo.jpg"));
+    std::filesystem::copy_file(In("photo2.jpg"), Out("photo22.jpg"));
+    Drop(Out("photo.jpg"));
+    Choose({L"optradpgfcofjpg", L"optradpgfcfilerenameno"});
+    Convert();
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Output(0), Out("photo2 (1).jpg"));
+    EXPECT_EQ(Output(1), Out("photo22 (1).jpg"));
+    EXPECT_EQ(Output(2), Out("photo2 (2).jpg"));
+    EXPECT_EQ(ReadFile(Out("photo2.jpg")), "someone else's");
+    // Again: each row replaces its own output and takes no new name.
+    Convert();
+    EXPECT_EQ(Output(0), Out("photo2 (1).jpg"));
+    EXPECT_EQ(Output(2), Out("photo2 (2).jpg"));
+    EXPECT_FALSE(std::filesystem::exists(Out("photo2 (3).jpg")));
+}
+
+TEST_F(BatchRunTest, AMissingOutputFolderIsMade) {
+    std::filesystem::remove_all(OutFolder());
+    Drop(Picture("photo.png"));
+    Convert();
+    EXPECT_EQ(Status(0), kOk);
+    EXPECT_TRUE(std::filesystem::exists(Out("photo_Convert.jpg")));
+}
+
+TEST_F(BatchRunTest, AnOutputFolderThatCannotBeMadeFailsEveryRowAlone) {
+    // A folder below a plain file cannot exist, not even for root.
+    std::ofstream(Home().file("plain")) << "x";
+    ProcHelpers().SetSavePathText(CDuiString(win::FromUtf8(Home().file("plain/out"))));
+    Drop(QStringList{QString::fromStdString(Picture("a.png")), QString::fromStdString(Picture("b.png"))});
+    Convert();
+    EXPECT_EQ(Status(0), kFailed);
+    EXPECT_EQ(Status(1), kFailed);
+    EXPECT_EQ(Output(0), "");
+    EXPECT_TRUE(uitest::Find(main, L"btnstartconvert")->IsEnabled());
+}
+
+TEST_F(BatchRunTest, ResizeInEachMode) {
+    Press(L"mainoptcs");
+    Drop(Picture("photo.png", 200, 100));
+    struct Case {
+        std::function<void()> set;
+        const char* size;
+    };
+    const Case cases[] = {
+        {[&] {
+             Choose({L"optradpgcsssnormal"});
+             uitest::ChooseComboItem(uitest::Find(main, L"pgcscombocommon"), 4);  // 640x480
+         },
+         "640x480"},
+        {[&] {
+             Choose({L"optradpgcssscustom"});
+             uitest::Find(main, L"pgcsedtcustomw")->SetText(L"");
+             uitest::Type(uitest::Find(main, L"pgcsedtcustomw"), "30");
+             uitest::Find(main, L"pgcsedtcustomh")->SetText(L"");
+             uitest::Type(uitest::Find(main, L"pgcsedtcustomh"), "20");
+         },
+         "30x20"},
+        {[&] {
+             Choose({L"optradpgcsssratio"});
+             uitest::ChooseComboItem(uitest::Find(main, L"pgcscomborotate"), 1);  // 25%
+         },
+         "50x25"},
+    };
+    Choose({L"optradpgcsofpng"});
+    for (const Case& c : cases) {
+        c.set();
+        Convert();
+        ASSERT_EQ(Status(0), kOk) << c.size;
+        EXPECT_EQ(Identify(Out("photo_Convert.png"), "%wx%h"), c.size);
+    }
+}
+
+TEST_F(BatchRunTest, HeicRowsFailAResizeAndAreSkippedByAWatermark) {
+    ASSERT_TRUE(RunConvert({"-size", "32x24", "gradient:red-blue", In("phone.heic")}));
+    Press(L"mainoptheicc");
+    Drop(In("phone.heic"));
+    Press(L"mainoptcs");
+    Convert();
+    EXPECT_EQ(Status(0), kFailed);
+    Press(L"mainoptaw");
+    Convert();
+    EXPECT_EQ(Status(0), kFailed);  // as the resize left it
+    EXPECT_TRUE(!std::filesystem::exists(OutFolder()) || std::filesystem::is_empty(OutFolder()));
+}
+
+TEST_F(BatchRunTest, HeicConversionOnItsPage) {
+    ASSERT_TRUE(RunConvert({"-size", "64x48", "gradient:red-blue", In("照片 1.heic")}));
+    Press(L"mainoptheicc");
+    Drop(In("照片 1.heic"));
+    Choose({L"optradpgheofpng", L"optradpghefilerenameno"});
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    EXPECT_EQ(Output(0), Out("照片 12.png"));
+    EXPECT_EQ(Identify(Out("照片 12.png"), "%m %wx%h"), "PNG 64x48");
+}
+
+TEST_F(BatchRunTest, TextWatermarkAtThePickedPlace) {
+    Press(L"mainoptaw");
+    Drop(Picture("photo.png", 680, 680));
+    Picture("plain.png", 680, 680);
+    uitest::Find(main, L"pgawedtwmfontsize")->SetText(L"");
+    uitest::Type(uitest::Find(main, L"pgawedtwmfontsize"), "40");
+    uitest::Find(main, L"pgawedtwmtext")->SetText(L"");
+    uitest::Type(uitest::Find(main, L"pgawedtwmtext"), "水印 WM");
+    uitest::ChooseComboItem(uitest::Find(main, L"pgawcombofontcolor"), 1);  // red
+    // The marker to (50, 50) of the 68 x 68 picker: 42/68 of the picture.
+    CControlUI* marker = main.GetWatermarkPosWnd()->GetMarker();
+    uitest::Drag(marker, QPoint(8, 8), QPoint(8 + 50 - 34, 8 + 50 - 34));
+    uitest::ProcessEvents();
+    ASSERT_EQ(marker->GetPos().left, 42);
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    const std::string out = Out("photo2.png");
+    const DecodedImage marked = DecodeRgb(out);
+    const DecodedImage plain = DecodeRgb(In("plain.png"));
+    ASSERT_EQ(marked.width, 680);
+    // The text's box starts 420 pixels down: red below that line, the
+    // picture as it was above it.
+    int red = 0, changedAbove = 0;
+    for (int y = 0; y < 680; ++y) {
+        for (int x = 0; x < 680; ++x) {
+            const bool changed = std::abs(marked.At(x, y)[0] - plain.At(x, y)[0]) > 40 ||
+                                 std::abs(marked.At(x, y)[2] - plain.At(x, y)[2]) > 40;
+            if (!changed) continue;
+            if (y < 420) ++changedAbove;
+            else if (marked.At(x, y)[0] > 200 && marked.At(x, y)[2] < 80) ++red;
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(changedAbove, 0);
+}
+
+TEST_F(BatchRunTest, ImageWatermarkAtThePickedPlace) {
+    Press(L"mainoptaw");
+    Drop(Picture("photo.png", 136, 136));
+    QImage mark(20, 20, QImage::Format_RGB32);
+    mark.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(mark.save(QString::fromStdString(In("mark.png"))));
+    Press(L"optradpgawimage");
+    ChooseInNextDialog({QString::fromStdString(In("mark.png"))});
+    Press(L"pgawimagebrowse");
+    EXPECT_EQ(win::ToUtf8(uitest::Find(main, L"pgawedtwmimage")->GetText().str()), In("mark.png"));
+    // The marker where the picker starts: 26/68 of the picture.
+    ASSERT_EQ(main.GetWatermarkPosWnd()->GetMarker()->GetPos().left, 26);
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    const DecodedImage marked = DecodeRgb(Out("photo2.png"));
+    ASSERT_EQ(marked.width, 136);
+    const unsigned char* inside = marked.At(52 + 10, 52 + 10);
+    EXPECT_EQ(inside[2], 255);
+    EXPECT_EQ(inside[0], 0);
+    EXPECT_NE(marked.At(40, 40)[2], 255);
+}

@@ -1,0 +1,82 @@
+// The watermark position picker: where a press grabs the marker, where a
+// drag may take it, and what the watermark run reads back.
+#include "mainwindowtest.h"
+#include "pictrans/windows/prochelpers.h"
+#include "pictrans/windows/watermarkposwnd.h"
+
+using namespace DuiLib;
+
+class PickerTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Press(L"mainoptaw");
+        picker = main.GetWatermarkPosWnd();
+        marker = picker->GetMarker();
+        ASSERT_NE(marker, nullptr);
+    }
+    // Mouse messages in the picker's client coordinates, as the toolkit
+    // delivers them.
+    void Mouse(UINT msg, int x, int y) {
+        win::SendMessageW(picker->GetHWND(), msg, 0,
+                          static_cast<LPARAM>((static_cast<WORD>(y) << 16) | static_cast<WORD>(x)));
+        uitest::ProcessEvents();
+    }
+    POINT At() { return POINT{marker->GetPos().left, marker->GetPos().top}; }
+    WatermarkposWnd* picker = nullptr;
+    CControlUI* marker = nullptr;
+};
+
+TEST_F(PickerTest, SitsOnTheWatermarkPageOverItsPlace) {
+    EXPECT_TRUE(picker->GetHostWidget()->isVisible());
+    EXPECT_EQ(picker->GetHostWidget()->size(), QSize(68, 68));
+    const RECT place = uitest::Find(main, L"pgawposarea")->GetPos();
+    EXPECT_EQ(picker->GetHostWidget()->pos(), QPoint(place.left, place.top));
+    EXPECT_EQ(At().x, 26);
+    EXPECT_EQ(At().y, 26);
+}
+
+TEST_F(PickerTest, APressGrabsTheMarkerInsideItsSixteenPixelsOnly) {
+    struct Case {
+        int x, y;
+        bool grabs;
+    };
+    // The marker's corner is at (26, 26).
+    const Case cases[] = {{27, 27, true}, {42, 42, true}, {26, 30, false}, {30, 26, false}, {43, 30, false}};
+    for (const Case& c : cases) {
+        Mouse(WM_LBUTTONDOWN, c.x, c.y);
+        Mouse(WM_MOUSEMOVE, 40, 20);
+        Mouse(WM_LBUTTONUP, 40, 20);
+        EXPECT_EQ(At().x == 32, c.grabs) << c.x << "," << c.y;
+        marker->SetAttribute(L"padding", L"26,26,0,0");
+        uitest::ProcessEvents();
+    }
+}
+
+TEST_F(PickerTest, ADragStaysInsideTheCircle) {
+    Mouse(WM_LBUTTONDOWN, 30, 30);
+    Mouse(WM_MOUSEMOVE, 34, 1);  // 33 from the centre
+    EXPECT_EQ(At().x, 26);
+    EXPECT_EQ(At().y, -7);
+    EXPECT_EQ(ProcHelpers().GetWatermarkPosition().y, 0);
+    Mouse(WM_MOUSEMOVE, 0, 0);     // a corner: 48 from the centre
+    Mouse(WM_MOUSEMOVE, -5, 30);   // left of the picker while captured
+    EXPECT_EQ(At().x, 26);
+    EXPECT_EQ(At().y, -7);
+    Mouse(WM_MOUSEMOVE, 60, 40);
+    EXPECT_EQ(ProcHelpers().GetWatermarkPosition().x, 52);
+    EXPECT_EQ(ProcHelpers().GetWatermarkPosition().y, 32);
+    // Released outside: the drag is over.
+    Mouse(WM_LBUTTONUP, 200, 200);
+    Mouse(WM_MOUSEMOVE, 40, 40);
+    EXPECT_EQ(At().x, 52);
+}
+
+TEST_F(PickerTest, FollowsItsPlaceAndShowsOnlyOnTheWatermarkPage) {
+    win::ShowWindow(main.GetHWND(), SW_SHOWMAXIMIZED);
+    uitest::ProcessEvents(50);
+    const RECT place = uitest::Find(main, L"pgawposarea")->GetPos();
+    EXPECT_EQ(picker->GetHostWidget()->pos(), QPoint(place.left, place.top));
+    Press(L"mainoptcs");
+    EXPECT_FALSE(picker->GetHostWidget()->isVisible());
+}
