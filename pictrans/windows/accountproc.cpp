@@ -9,7 +9,9 @@
 #include <system_error>
 
 #include "common/pathsplit.h"
+#include "keystone/httpaction.h"
 #include "keystone/user.h"
+#include "network/response.h"
 #include "pictrans/windows/mainwnd.h"
 #include "win/tempdir.h"
 #include "win/text.h"
@@ -36,6 +38,16 @@ CDuiString RoundCopyPath(const CDuiString& photo) {
     std::error_code ec;
     std::filesystem::create_directory(win::ToUtf8(folder), ec);
     return CDuiString(folder) + FileNameOf(photo);
+}
+
+// A reply's JSON; the response is freed either way.
+bool ReadReply(WPARAM reply, Json::Value* root = nullptr) {
+    Json::Value parsed;
+    std::wstring error;
+    if (!HttpAction::ParseResponse(parsed, reply, error)) return false;
+    delete reinterpret_cast<Http::Response*>(reply);
+    if (root) *root = std::move(parsed);
+    return true;
 }
 
 }  // namespace
@@ -90,14 +102,21 @@ int AccountProc::HandleHttpMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// Nothing posts these two replies before Keystone's server client exists;
-// the account windows' work reads them (HttpAction::ParseResponse) and
-// frees them.
-int AccountProc::OnNewestVersion(WPARAM, LPARAM) { return 0; }
-int AccountProc::OnUserInfo(WPARAM, LPARAM) { return 0; }
+// The window owns every reply that reaches it: each is read and freed here.
+// What the answers lead to (the update question, the user's data) comes
+// with the account windows.
+int AccountProc::OnNewestVersion(WPARAM reply, LPARAM) {
+    ReadReply(reply);
+    return 0;
+}
+
+int AccountProc::OnUserInfo(WPARAM reply, LPARAM) {
+    ReadReply(reply);
+    return 0;
+}
 
 int AccountProc::OnPhotoSaved(WPARAM path, LPARAM type) {
-    if (static_cast<PackageType>(type) != PackageType::Avatar || !path) return 0;
+    if (static_cast<PackageType>(type) != Avatar || !path) return 0;
     User::GetInstance()->NickPhotoPath(*reinterpret_cast<const std::string*>(path));
     SetLoginButton(true);
     return 0;

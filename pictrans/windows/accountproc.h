@@ -2,24 +2,22 @@
 // check: the login button, the automatic version check one second after
 // start, and the server replies that Keystone posts to the main window.
 //
-// The server requests, the reply parsing, the sign-in window and the
-// account pop-up come with the Keystone server client and the account
-// windows; until then those steps do nothing (see each member).
+// The sign-in window, the account pop-up and what the replies lead to come
+// with the account windows; until then those steps do nothing (see each
+// member).
 #pragma once
 
 #include "duilib/duilib.h"
+#include "keystone/requestrecords.h"
 
 // The version-check timer (one-shot) and the user-information timer.
 constexpr UINT_PTR kVersionTimer = 2;
 constexpr UINT_PTR kUserInfoTimer = 0;
 
-// Server replies posted to the main window.
+// Server replies posted to the main window, besides Keystone's
+// WM_PACKAGE_SAVED (1231) with its PackageType.
 constexpr UINT WM_NEWEST_VERSION_REPLY = 1225;
 constexpr UINT WM_USER_INFO_REPLY = 1230;
-constexpr UINT WM_PACKAGE_SAVED = 1231;
-
-// What a WM_PACKAGE_SAVED download was.
-enum class PackageType : int { Installer = 0, Avatar = 1, LoginQrCode = 2 };
 
 class AccountProc {
 public:

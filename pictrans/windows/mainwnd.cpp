@@ -9,6 +9,7 @@
 #include "common/urldownloader.h"
 #include "common/versiontext.h"
 #include "keystone/file.h"
+#include "keystone/httpaction.h"
 #include "keystone/user.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/windows/accountproc.h"
@@ -533,9 +534,11 @@ void MainWnd::ShowAboutPage() {
     if (!url.IsEmpty()) File::OpenFileBySystem(url.str());
 }
 
-// The manual version check (HttpAction::GetNewestVersion with Manual) goes
-// out here once Keystone has its server client.
-void MainWnd::CheckUpdate() {}
+// The reply comes back through HandleCustomMessage to the account
+// controller.
+void MainWnd::CheckUpdate() {
+    HttpAction::GetInstance()->GetNewestVersion(m_hWnd, WM_NEWEST_VERSION_REPLY, HttpAction::Manual);
+}
 
 void MainWnd::AskExit() {
     WarningExitWindowWnd question;

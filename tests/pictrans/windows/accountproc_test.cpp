@@ -1,11 +1,13 @@
-// What the account controller does before the server client exists: the
+// What the account controller does before the account windows exist: the
 // login button by the stored user, the version timer, the user's photo
-// when its download arrives, and the photo's round copy.
+// when its download arrives, the photo's round copy, and the replies of the
+// menu's version check, which reach it and are freed.
 #include <QImage>
 #include <string>
 
 #include "keystone/user.h"
 #include "mainwindowtest.h"
+#include "support/apiserver.h"
 #include "pictrans/windows/accountproc.h"
 #include "win/tempdir.h"
 
@@ -38,7 +40,7 @@ TEST_F(AccountTest, TheSavedPhotoReachesTheLoginButton) {
     static std::string saved;
     saved = In("0_wximage.png");
     win::PostMessageW(main.GetHWND(), WM_PACKAGE_SAVED, reinterpret_cast<WPARAM>(&saved),
-                      static_cast<LPARAM>(PackageType::Avatar));
+                      static_cast<LPARAM>(Avatar));
     ASSERT_TRUE(uitest::RunUntil([] { return User::GetInstance()->NickPhotoPath() == saved; }));
     // Its round copy, in a folder of the user's own.
     EXPECT_EQ(QImage(QString::fromStdString(win::ToUtf8(win::PrivateTempDir()) + "round/0_wximage.png")).size(),
@@ -46,8 +48,22 @@ TEST_F(AccountTest, TheSavedPhotoReachesTheLoginButton) {
     // Another kind of download is not the user's photo.
     static std::string installer = In("update.exe");
     win::PostMessageW(main.GetHWND(), WM_PACKAGE_SAVED, reinterpret_cast<WPARAM>(&installer),
-                      static_cast<LPARAM>(PackageType::Installer));
+                      static_cast<LPARAM>(Installer));
     uitest::ProcessEvents(50);
     EXPECT_EQ(User::GetInstance()->NickPhotoPath(), saved);
     unsetenv("TMPDIR");
+}
+
+TEST_F(AccountTest, TheMenusVersionCheckAsksTheServerAndItsReplyIsRead) {
+    LocalApiServer server;
+    setenv("PICTRANS_API_BASE", server.BaseAddress().c_str(), 1);
+    main.CheckUpdate();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    const auto asked = server.Requests().front().params;
+    EXPECT_EQ(asked.find("class")->second, "System");
+    EXPECT_EQ(asked.find("type")->second, "Upgrade");
+    // The reply reaches the window, which frees it (the sanitizer run
+    // reports a reply left behind).
+    uitest::ProcessEvents(500);
+    unsetenv("PICTRANS_API_BASE");
 }
