@@ -109,8 +109,13 @@ CControlUI* CContainerUI::FindControl(LPCTSTR name) {
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+    // The children's widgets are made and shown inside a hidden one, which
+    // posts nothing; the container shows itself once, after them.
+    m_bHoldWidget = true;
     CControlUI::SetManager(manager, parent, false);
     for (CControlUI* c : m_items) c->SetManager(manager, this, init);
+    m_bHoldWidget = false;
+    UpdateWidgetVisibility();
     if (init && manager) DoInit();
 }
 

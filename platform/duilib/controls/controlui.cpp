@@ -72,8 +72,15 @@ void CControlUI::PlaceWidget() {
     OnWidgetGeometry();
 }
 
+// Qt posts a layout request to the visible parent of every widget shown or
+// hidden, even of one hidden already, and once a parent has posted events
+// each further post to it searches every posted event of the program:
+// adding thousands of rows at once took the square of their number. So a
+// widget changes only when it must.
 void CControlUI::UpdateWidgetVisibility() {
-    if (m_widget) m_widget->setVisible(IsVisible());
+    if (!m_widget) return;
+    const bool show = IsVisible() && !m_bHoldWidget;
+    if (m_widget->isHidden() == show) m_widget->setVisible(show);
 }
 
 void CControlUI::SetText(LPCTSTR text) {

@@ -153,6 +153,8 @@ protected:
     bool m_bFloat = false;
     bool m_bVisible = true;
     bool m_bInternVisible = true;
+    // While true the widget stays hidden (a container making its children's).
+    bool m_bHoldWidget = false;
     bool m_bEnabled = true;
     bool m_bMouseEnabled = true;
     bool m_bHot = false;
