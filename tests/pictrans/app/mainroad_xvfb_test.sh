@@ -10,19 +10,9 @@ set -euo pipefail
 program=$1
 shots=$2
 bin=$(cd "$(dirname "$program")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/pictrans-mainroad-XXXXXX")
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" "$shots"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_session pictrans-mainroad
+mkdir -p "$shots"
 
 # A program folder of the test's own, so that its settings file is too.
 app=$work/app

@@ -10,26 +10,13 @@ set -euo pipefail
 
 program=$1
 shots=${2:-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/pictrans-xvfb-XXXXXX")
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/xvfb.sh"
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
-export TMPDIR=$work/tmp
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+start_session pictrans-xvfb
 # The work folder of a run that was killed: the program removes it at start.
 stale=$TMPDIR/pictrans-$(id -u)/run-killed
 mkdir -p "$stale/livp-123"
 chmod 700 "$TMPDIR/pictrans-$(id -u)"
 echo leftover >"$stale/livp-123/IMG_0001.heic"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 start_xvfb
 

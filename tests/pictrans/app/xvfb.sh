@@ -1,7 +1,25 @@
 # Shared by the tests that run the real program in an X server of their
-# own: source it after setting $work (a scratch folder) and the pids array.
+# own: source it, then call start_session NAME.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A scratch folder $work, removed at exit with every process in $pids
+# stopped, and in it a HOME, config, runtime and temporary folder of the
+# test's own, so that runs side by side never share a lock or a setting.
+start_session() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX")
+  pids=()
+  trap end_session EXIT
+  export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+end_session() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 
 # Starts Xvfb on a free display of its own choosing and exports DISPLAY.
 start_xvfb() {

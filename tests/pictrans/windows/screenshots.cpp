@@ -1,8 +1,10 @@
 // Renders every window of the real skin into PNG files, to look at:
 //   window_screenshots FOLDER
-// The windows lie on a 1920 x 1080 screen; the main window is shown at its
-// own size, at its smallest, maximised, and on each function page with a
-// few rows in its list.
+// The windows lie on a 1920 x 1080 screen and start from the settings that
+// the build installs for a new user; the main window is shown at its own
+// size, at its smallest, filling a 1280 x 800 screen, maximised, and on each
+// function page with a few rows in its list; the watermark position picker
+// on its own.
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/settings.h"
@@ -22,6 +26,8 @@
 #include "pictrans/windows/msgmessagebox.h"
 #include "pictrans/windows/ophistorywnd.h"
 #include "pictrans/windows/warningexitwindowwnd.h"
+#include "pictrans/windows/watermarkposwnd.h"
+#include "win/knownfolders.h"
 #include "support/uitest.h"
 
 namespace {
@@ -54,6 +60,19 @@ void StartApplication(const QString& work) {
     DuiLib::loop::Install();
 }
 
+// What a new user of an installed program starts with: the settings file
+// that the build puts beside the program, and the output folder in the
+// user's pictures folder.
+void StartAsNewUser() {
+    const std::string ours = win::ToUtf8(IniFile().GetPath());
+    const std::string installed = std::filesystem::path(ours).replace_filename("pictrans.ini").string();
+    std::ifstream in(installed, std::ios::binary);
+    std::ofstream out(ours, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    out.close();
+    CommonSettings().SetSavePath(DuiLib::CDuiString(win::PicturesFolder() + L"/图片转换目录"));
+}
+
 void AddSampleRows(const QTemporaryDir& pictures) {
     const char* names[] = {"海边日落.jpg", "family photo (2019).png", "IMG_4021.jpg", "扫描件-001.bmp",
                            "a very long file name of a holiday picture taken in the mountains.png"};
@@ -84,6 +103,7 @@ int main(int argc, char** argv) {
     DuiLib::CPaintManagerUI::SetResourcePath((DuiLib::CPaintManagerUI::GetInstancePath() + L"layout/").GetData());
     DuiLib::CResourceManager::GetInstance()->LoadResource(L"res.xml");
 
+    StartAsNewUser();
     MainWnd main;
     main.Create(nullptr, L"Pictrans", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES);
     uitest::ProcessEvents(150);
@@ -111,11 +131,15 @@ int main(int argc, char** argv) {
     uitest::Click(main, L"pgawbtnposrightbottom");
     uitest::ProcessEvents(50);
     Shoot(main, folder, "MainUI-watermark-image");
+    if (WatermarkposWnd* picker = main.GetWatermarkPosWnd()) Shoot(*picker, folder, "WatermarkposWnd");
 
     const SIZE smallest = main.m_PaintManager.GetMinInfo();
     main.ResizeClient(smallest.cx, smallest.cy);
     uitest::ProcessEvents(50);
     Shoot(main, folder, "MainUI-smallest");
+    main.ResizeClient(1280, 800);
+    uitest::ProcessEvents(50);
+    Shoot(main, folder, "MainUI-1280x800");
     win::ShowWindow(main.GetHWND(), SW_SHOWMAXIMIZED);
     uitest::ProcessEvents(50);
     Shoot(main, folder, "MainUI-maximized");
