@@ -6,6 +6,8 @@
 //   mainroad_bench SOURCE.jpg WORK_FOLDER [COUNT = 200] [EXTENSION = png]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
     }
     const std::string source = fs::absolute(argv[1]).string();
     const std::string work = fs::absolute(argv[2]).string();
-    const int count = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+    const int count = argc > 3 ? std::max(1, static_cast<int>(std::strtol(argv[3], nullptr, 10))) : 200;
     const std::string ext = argc > 4 ? argv[4] : "png";
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     fs::remove_all(runOut);
     fs::remove_all(bareOut);
     fs::create_directories(bareOut);
+    fs::create_directories(runOut);
     {
         std::ofstream ini(win::ToUtf8(IniFile().GetPath()));
         ini << "[COMMON]\nSAVEPATH=" << runOut << "\nOUTPUTQUALITY=100\nRENAME=1\n";
@@ -119,11 +122,25 @@ int main(int argc, char** argv) {
         ProcHelpers().ConvertFormat();
         return Seconds(timer);
     };
+    // Each side starts with its outputs gone and the disk written back, so
+    // that neither pays for the other's writes.
+    auto settle = [&] {
+        for (const std::string& folder : {runOut, bareOut})
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        sync();
+    };
     std::vector<double> bare, run;
     for (int round = 0; round < 3; ++round) {
-        if (round % 2 == 0) bare.push_back(bareRound());
+        settle();
+        if (round % 2 == 0) {
+            bare.push_back(bareRound());
+            settle();
+        }
         run.push_back(runRound());
-        if (round % 2 == 1) bare.push_back(bareRound());
+        if (round % 2 == 1) {
+            settle();
+            bare.push_back(bareRound());
+        }
     }
     std::sort(bare.begin(), bare.end());
     std::sort(run.begin(), run.end());
