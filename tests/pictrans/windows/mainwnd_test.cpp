@@ -262,18 +262,26 @@ TEST_F(MainWndTest, OnANarrowScreenTheListShrinks) {
     EXPECT_EQ(uitest::Find(main, L"pgfces_header_name_filename")->GetFixedWidth(), 100);
 }
 
+// Under AddressSanitizer every allocation takes its whole stack, and ten
+// thousand rows of widgets take minutes; a tenth takes the same path.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kManyFiles = 1000;
+#else
+constexpr int kManyFiles = 10000;
+#endif
+
 TEST_F(MainWndTest, TenThousandFilesAtOnce) {
     const std::string one = Picture("one.png", 8, 8);
     QStringList paths;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < kManyFiles; ++i) {
         const std::string path = In("p" + std::to_string(i) + ".png");
         std::filesystem::create_hard_link(one, path);
         paths << QString::fromStdString(path);
     }
     Drop(paths);
-    ASSERT_EQ(Rows(), 10000);
-    EXPECT_TRUE(uitest::RunUntil([&] { return FileListProc().GetRow(9999)->GetHeight() == 44; }));
-    EXPECT_EQ(RowText(9999, L"pgfclslblitemfilewh"), L"8 x 8");
+    ASSERT_EQ(Rows(), kManyFiles);
+    EXPECT_TRUE(uitest::RunUntil([&] { return FileListProc().GetRow(kManyFiles - 1)->GetHeight() == 44; }));
+    EXPECT_EQ(RowText(kManyFiles - 1, L"pgfclslblitemfilewh"), L"8 x 8");
     Press(L"btnclearlist");
     EXPECT_EQ(Rows(), 0);
 }
