@@ -39,6 +39,16 @@ FeedbackWnd::FeedbackWnd() = default;
 
 FeedbackWnd::~FeedbackWnd() = default;
 
+UINT FeedbackWnd::Open() {
+    auto* form = new FeedbackWnd;
+    if (!form->Create(nullptr, L"", UI_WNDSTYLE_DIALOG, WS_EX_TOPMOST | WS_EX_TOOLWINDOW)) {
+        delete form;  // a window that was never made gets no final message
+        return IDCANCEL;
+    }
+    form->CenterWindow();
+    return form->ShowModal();
+}
+
 void FeedbackWnd::OnFinalMessage(HWND hwnd) {
     WindowImplBase::OnFinalMessage(hwnd);
     delete this;

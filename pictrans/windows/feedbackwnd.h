@@ -2,12 +2,10 @@
 // first one that is wrong, sends a valid form to the maker's server (a
 // request nobody answers) and closes. It reacts to two submit buttons, each
 // with its own fields; the skin decides which one the user sees. Made with
-// new, it deletes itself once its window is gone:
+// new, it deletes itself once its window is gone; Open makes one and runs
+// it modally, as the main window's menu does:
 //
-//   auto* feedback = new FeedbackWnd;
-//   feedback->Create(nullptr, L"", UI_WNDSTYLE_DIALOG, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
-//   feedback->CenterWindow();
-//   feedback->ShowModal();  // 1: closed, 0: sent
+//   FeedbackWnd::Open();  // 1: closed, 0: sent
 //
 // Texts go out as UTF-8; one longer than the server takes is refused with a
 // message, never cut.
@@ -18,6 +16,9 @@
 class FeedbackWnd : public DuiLib::WindowImplBase {
 public:
     FeedbackWnd();
+
+    // A form of its own, centred on the screen and run modally; its result.
+    static UINT Open();
 
     LPCTSTR GetWindowClassName() const override { return L"FeedbackWnd"; }
     void InitWindow() override;

@@ -15,8 +15,11 @@
 #include "pictrans/windows/accountproc.h"
 #include "pictrans/windows/apptheme.h"
 #include "pictrans/windows/cgifbutton.h"
+#include "pictrans/windows/feedbackwnd.h"
 #include "pictrans/windows/filelistproc.h"
+#include "pictrans/windows/menumsgwnd.h"
 #include "pictrans/windows/msgmessagebox.h"
+#include "pictrans/windows/ophistorywnd.h"
 #include "pictrans/windows/prochelpers.h"
 #include "pictrans/windows/settingsproc.h"
 #include "pictrans/windows/warningexitwindowwnd.h"
@@ -519,15 +522,19 @@ void MainWnd::DownloadCompanionApp() {
     win::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-// The drop-down menu of "btnmenu" comes with the menu window.
-void MainWnd::ShowMenu() {}
+void MainWnd::ShowMenu() {
+    if (CControlUI* button = m_PaintManager.FindControl(L"btnmenu")) MenuMsgWnd::Open(m_hWnd, button->GetPos());
+}
 
-// The history window (a modal "文件列表" over the main window) comes with the
-// history task.
-void MainWnd::ShowHistory() {}
+void MainWnd::ShowHistory() {
+    OphistoryWnd history;
+    if (!history.Create(m_hWnd, L"文件列表", UI_WNDSTYLE_FRAME, WS_EX_WINDOWEDGE)) return;
+    history.CenterWindow();
+    win::BringWindowToTop(history.GetHWND());
+    history.ShowModal();
+}
 
-// The feedback form comes with the feedback task.
-void MainWnd::ShowFeedback() {}
+void MainWnd::ShowFeedback() { FeedbackWnd::Open(); }
 
 void MainWnd::ShowAboutPage() {
     const CDuiString url = AppTheme::Instance().GetHomeUrl();

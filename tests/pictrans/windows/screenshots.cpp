@@ -22,6 +22,7 @@
 #include "pictrans/windows/entertext.h"
 #include "pictrans/windows/feedbackwnd.h"
 #include "pictrans/windows/filelistproc.h"
+#include "pictrans/windows/menumsgwnd.h"
 #include "pictrans/windows/mainwnd.h"
 #include "pictrans/windows/msgmessagebox.h"
 #include "pictrans/windows/ophistorywnd.h"
@@ -144,6 +145,20 @@ int main(int argc, char** argv) {
     uitest::ProcessEvents(50);
     Shoot(main, folder, "MainUI-maximized");
     win::ShowWindow(main.GetHWND(), SW_RESTORE);
+
+    // The drop-down menu with every entry: for a while, the web addresses
+    // are set.
+    IniFile().WriteString(L"WEB", L"HOMEURL", L"https://home.example/");
+    IniFile().WriteString(L"WEB", L"CUSTOMSERVICEURL", L"https://chat.example/");
+    MenuMsgWnd::Open(main.GetHWND(), uitest::Find(main, L"btnmenu")->GetPos());
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (auto* menu = dynamic_cast<MenuMsgWnd*>(uitest::WindowOf(shown)); menu && shown->isVisible()) {
+            Shoot(*menu, folder, "MenuMsg");
+            menu->Close(1);
+        }
+    IniFile().WriteString(L"WEB", L"HOMEURL", L"");
+    IniFile().WriteString(L"WEB", L"CUSTOMSERVICEURL", L"");
+    uitest::ProcessEvents(20);
 
     WarningExitWindowWnd question;
     question.Create(main.GetHWND(), L"提示", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE);
