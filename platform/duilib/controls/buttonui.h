@@ -16,7 +16,9 @@ public:
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
     bool IsPassive() const override { return false; }
 
+    LPCTSTR GetNormalImage() const { return m_sNormalImage; }
     void SetNormalImage(LPCTSTR image);
+    LPCTSTR GetHotImage() const { return m_sHotImage; }
     void SetHotImage(LPCTSTR image);
     void SetPushedImage(LPCTSTR image);
     void SetDisabledImage(LPCTSTR image);

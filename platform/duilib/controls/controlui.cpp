@@ -321,7 +321,13 @@ void CControlUI::PaintBkColor(QPainter& painter) {
 
 void CControlUI::PaintBkImage(QPainter& painter) { DrawImage(painter, m_sBkImage); }
 
-void CControlUI::PaintStatusImage(QPainter&) {}
+// A plain control shows its fore image over its background, and its fore
+// colour over both: a translucent colour veils what lies beneath.
+void CControlUI::PaintStatusImage(QPainter& painter) {
+    DrawImage(painter, m_sForeImage);
+    if (m_widget && (m_dwForeColor >> 24) != 0)
+        painter.fillPath(Shape(m_widget->rect(), m_cxyBorderRound), QColor::fromRgba(m_dwForeColor));
+}
 
 void CControlUI::PaintText(QPainter&) {}
 

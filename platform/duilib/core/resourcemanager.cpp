@@ -1,6 +1,8 @@
 #include "duilib/core/resourcemanager.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QXmlStreamReader>
@@ -60,13 +62,19 @@ void CResourceManager::Release() {
 const QImage* CResourceManager::GetImage(LPCTSTR file) {
     if (!file || !*file) return nullptr;
     std::wstring path = ResolvePath(file);
-    auto it = m_images.find(path);
-    if (it == m_images.end()) {
+    // A picture that a window writes at run time (a downloaded photo, a QR
+    // code) may change or appear under the same name: it is read again then.
+    const QFileInfo info(QString::fromStdWString(path));
+    const long long stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    const long long size = info.exists() ? info.size() : -1;
+    CachedImage& cached = m_images[path];
+    if (!cached.image || cached.stamp != stamp || cached.size != size) {
         QImageReader reader(QString::fromStdWString(path));
-        auto img = std::make_unique<QImage>(reader.read());
-        it = m_images.emplace(path, std::move(img)).first;
+        cached.image = std::make_unique<QImage>(reader.read());
+        cached.stamp = stamp;
+        cached.size = size;
     }
-    return it->second->isNull() ? nullptr : it->second.get();
+    return cached.image->isNull() ? nullptr : cached.image.get();
 }
 
 }  // namespace DuiLib

@@ -24,7 +24,8 @@ public:
     void Release();
 
     // A picture under the resource path (or an absolute path), loaded on
-    // first use; null when it cannot be read.
+    // first use and again when its file has changed; null when it cannot be
+    // read.
     const QImage* GetImage(LPCTSTR file);
     // The full path of a skin file.
     std::wstring ResolvePath(const std::wstring& file) const;
@@ -35,8 +36,14 @@ private:
     CResourceManager();
     ~CResourceManager();
 
+    struct CachedImage {
+        std::unique_ptr<QImage> image;
+        long long stamp = -1;  // the file's modification time, -1 when missing
+        long long size = -1;
+    };
+
     skin::SkinTables m_shared;
-    std::map<std::wstring, std::unique_ptr<QImage>> m_images;
+    std::map<std::wstring, CachedImage> m_images;
 };
 
 }  // namespace DuiLib

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "duilib/core/hostwidget.h"
 #include "duilib/core/messageloop.h"
@@ -53,6 +54,7 @@ struct CWindowWnd::Private {
 CWindowWnd::CWindowWnd() : d(std::make_unique<Private>()) {}
 
 CWindowWnd::~CWindowWnd() {
+    DestroyOwnedWindows();
     d->timers.clear();
     if (m_hWnd) {
         Windows().erase(m_hWnd);
@@ -176,8 +178,27 @@ void CWindowWnd::Close(UINT ret) {
 
 void CWindowWnd::OnSystemClose() { SendMessage(WM_CLOSE, IDCANCEL, 0); }
 
+void CWindowWnd::DestroyOwnedWindows() {
+    if (!d->host) return;
+    std::vector<HWND> owned;
+    for (const auto& [hwnd, window] : Windows()) {
+        if (window == this || !window->d->host) continue;
+        for (QWidget* up = window->d->host->parentWidget(); up; up = up->parentWidget())
+            if (up == d->host) {
+                owned.push_back(hwnd);
+                break;
+            }
+    }
+    // One may take another with it (a dialog over a dialog).
+    for (HWND hwnd : owned)
+        if (CWindowWnd* window = FromHWND(hwnd)) window->DestroyNow();
+}
+
 void CWindowWnd::DestroyNow() {
     if (!m_hWnd) return;
+    // As on Windows, the windows it owns go first: a dialog open over it
+    // ends its modal loop instead of waiting for a window that is gone.
+    DestroyOwnedWindows();
     HWND hwnd = m_hWnd;
     HandleMessage(WM_DESTROY, 0, 0);
     d->StopTimers();

@@ -62,7 +62,8 @@ public:
     bool IsModal() const;
     // A close that the window did not ask for (see above).
     virtual void OnSystemClose();
-    // Tears the window down now: WM_DESTROY, then OnFinalMessage.
+    // Tears the window down now: first the windows it owns (those made over
+    // it), then WM_DESTROY, then OnFinalMessage.
     void DestroyNow();
 
 protected:
@@ -79,6 +80,8 @@ protected:
     HWND m_hWnd = nullptr;
 
 private:
+    void DestroyOwnedWindows();
+
     friend class HostWidget;
     struct Private;
     std::unique_ptr<Private> d;

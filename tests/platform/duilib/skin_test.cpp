@@ -146,6 +146,28 @@ TEST_F(SkinTest, AttributesChangeWhatIsDrawn) {
     EXPECT_NEAR(img.pixelColor(30, 20).red(), 127, 2);
 }
 
+TEST_F(SkinTest, ForeImageAndVeilOverThePicture) {
+    // A picture written at run time, changed later under the same name.
+    const std::string picture = Home().file("picture.png");
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(picture)));
+    TestWindow w(LR"(<Window size="60,40"><VerticalLayout>
+          <Control name="photo"/></VerticalLayout></Window>)");
+    ASSERT_NE(Open(w), nullptr);
+    CControlUI* photo = uitest::Find(w, L"photo");
+    photo->SetForeImage(win::FromUtf8(picture).c_str());
+    EXPECT_EQ(uitest::Render(w).pixelColor(30, 20), QColor(Qt::red));
+    // A half-transparent fore colour veils the picture.
+    photo->SetForeColor(0x80000000);
+    EXPECT_NEAR(uitest::Render(w).pixelColor(30, 20).red(), 127, 2);
+    photo->SetForeColor(0);
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(picture)));
+    EXPECT_EQ(uitest::Render(w).pixelColor(30, 20), QColor(Qt::blue));
+}
+
 TEST_F(SkinTest, ChineseTextHasGlyphs) {
     QFont font = skin::ToQFont(skin::DefaultFont());
     EXPECT_TRUE(uitest::HasGlyphs(font, QStringLiteral("是否退出程序？最小化到托盘")));

@@ -187,6 +187,23 @@ TEST_F(WindowTest, QuitEndsTheLoopAndAnOpenModal) {
     EXPECT_FALSE(loop::QuitRequested());
 }
 
+TEST_F(WindowTest, ADialogOverAWindowThatGoesEndsWithIt) {
+    TestWindow main(kDialog);
+    ASSERT_NE(Open(main), nullptr);
+    auto* over = new CodeDialog;
+    bool deleted = false;
+    over->onFinal = [&] {
+        deleted = true;
+        delete over;
+    };
+    ASSERT_NE(over->Create(main.GetHWND(), L"d", UI_WNDSTYLE_DIALOG, 0), nullptr);
+    // The window under the dialog closes while the dialog runs.
+    uitest::OnNextModal([&](QWidget*) { main.Close(3); });
+    EXPECT_EQ(over->ShowModal(), static_cast<UINT>(IDCANCEL));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(main.GetHWND(), nullptr);
+}
+
 TEST_F(WindowTest, PopupThatLosesTheFocusClosesAndDeletesItself) {
     TestWindow main(kDialog);
     ASSERT_NE(Open(main), nullptr);
