@@ -70,6 +70,33 @@ bool Exists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
+constexpr wchar_t kPkexec[] = L"/usr/bin/pkexec";
+// pkexec's exit codes when the user dismissed its prompt or is not allowed.
+constexpr DWORD kPkexecDismissed = 126;
+constexpr DWORD kPkexecNotAuthorized = 127;
+
+std::wstring& ElevationProgram() {
+    static std::wstring program = kPkexec;
+    return program;
+}
+
+INT_PTR RunElevated(const std::wstring& file, const std::wstring& parameters) {
+    const std::string program = AbsolutePath(file);
+    if (!Exists(program)) return SE_ERR_FNF;
+    ProcessStart start;
+    start.application = ElevationProgram();
+    // pkexec wants the program's absolute path; what follows is ours.
+    start.commandLine = L"pkexec " + QuoteArgument(FromUtf8(program));
+    if (!parameters.empty()) start.commandLine += L" " + parameters;
+    Process elevated;
+    if (CreateProcess(start, elevated) != ERROR_SUCCESS) return SE_ERR_NOASSOC;
+    elevated.Wait(INFINITE);
+    const DWORD code = elevated.ExitCode();
+    if (code == 0) return 42;
+    if (code == kPkexecDismissed || code == kPkexecNotAuthorized) return SE_ERR_ACCESSDENIED;
+    return SE_ERR_NOASSOC;
+}
+
 }  // namespace
 
 std::string FileUri(const std::string& absolutePath) {
@@ -142,8 +169,11 @@ INT_PTR ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCW
         const size_t slash = path.rfind(L'/');
         return OpenWithDefaultApplication(slash == std::wstring::npos ? path : path.substr(0, slash + 1));
     }
+    if (how == L"runas" && !what.empty()) return RunElevated(what, parameters ? parameters : L"");
     if (what.empty() || (!how.empty() && how != L"open")) return SE_ERR_NOASSOC;
     return OpenWithDefaultApplication(what);
 }
+
+void SetElevationProgramForTests(const std::wstring& program) { ElevationProgram() = program.empty() ? kPkexec : program; }
 
 }  // namespace win
