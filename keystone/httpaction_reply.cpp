@@ -9,6 +9,7 @@
 #include "keystone/downloadrecords.h"
 #include "keystone/file.h"
 #include "keystone/httpaction.h"
+#include "keystone/replyfields.h"
 #include "keystone/user.h"
 #include "network/task.h"
 #include "win/placefile.h"
@@ -37,29 +38,13 @@ bool ParseReply(const Http::Memory& body, Json::Value& root) {
     }
 }
 
-// A field of another kind than the one asked for counts as missing.
-const Json::Value& Member(const Json::Value& object, const char* key) {
-    static const Json::Value kNull;
-    return object.isObject() && object.isMember(key) ? object[key] : kNull;
-}
-
-std::string Text(const Json::Value& object, const char* key) {
-    const Json::Value& value = Member(object, key);
-    return value.isString() ? value.asString() : std::string();
-}
-
-bool Flag(const Json::Value& object, const char* key) {
-    const Json::Value& value = Member(object, key);
-    return value.isBool() && value.asBool();
-}
-
 void ApplyConfig(const Json::Value& root) {
-    if (!Flag(root, "success")) return;
-    const Json::Value& result = Member(root, "result");
+    if (!ReplyField::Flag(root, "success")) return;
+    const Json::Value& result = ReplyField::Member(root, "result");
     User* user = User::GetInstance();
-    user->Domain(Text(result, "domain"));
-    user->UserInfoUrl(Text(result, "user_info_url"));
-    user->NeedBingPhone(Flag(result, "binding_phone"));
+    user->Domain(ReplyField::Text(result, "domain"));
+    user->UserInfoUrl(ReplyField::Text(result, "user_info_url"));
+    user->NeedBingPhone(ReplyField::Flag(result, "binding_phone"));
 }
 
 void ReleaseResponse(WPARAM wParam, LPARAM) { delete reinterpret_cast<Http::Response*>(wParam); }

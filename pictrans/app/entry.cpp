@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "duilib/duilib.h"
+#include "keystone/httpaction.h"
 #include "keystone/user.h"
 #include "keystone/versioninfo.h"
 #include "pictrans/app/filedialogservice.h"
@@ -20,19 +21,20 @@ using DuiLib::CResourceManager;
 
 namespace {
 
-// The server client's start: its product code (HttpAction::SoftType with
-// kSoftType belongs here once Keystone has its server client), the signed-in
-// user (its config file and registry values are read now) and the version
-// block.
+// The server client's start: its product code, the signed-in user (its
+// config file and registry values are read now) and the version block.
 void StartServerClient() {
+    HttpAction::GetInstance()->SoftType(kSoftType);
     User::GetInstance();
     VersionInfo::GetInstance();
 }
 
-// The two start-up requests (HttpAction::GetConfig and
-// HttpAction::SendStastastics with OPEN_STATISTICS and an empty text)
-// belong here once the Keystone client is part of the program.
-void SendStartupRequests() {}
+// The server's configuration (the user-information address, whether a QR
+// account must bind a phone) and the count of program starts.
+void SendStartupRequests() {
+    HttpAction::GetInstance()->GetConfig();
+    HttpAction::GetInstance()->SendStastastics(OPEN_STATISTICS, "");
+}
 
 void ReportMissingSkin() {
     const std::wstring folder = CPaintManagerUI::GetResourcePath().str();

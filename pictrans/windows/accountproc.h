@@ -1,11 +1,15 @@
 // The main window's controller for the signed-in user and the version
-// check: the login button, the automatic version check one second after
-// start, and the server replies that Keystone posts to the main window.
+// check: the login button with the user's round photo, the user's
+// information from the server, the sign-in window and the account pop-up,
+// the automatic version check one second after start, and the road from a
+// newer version to its running installer.
 //
-// The sign-in window, the account pop-up and what the replies lead to come
-// with the account windows; until then those steps do nothing (see each
-// member).
+// The main window keeps one controller for its whole life; g_lpAccountProc
+// designates it while it lives, so that the account pop-up never reaches a
+// controller that is gone.
 #pragma once
+
+#include <string>
 
 #include "duilib/duilib.h"
 #include "keystone/requestrecords.h"
@@ -23,9 +27,13 @@ class AccountProc {
 public:
     // Sets g_lpAccountProc to the new controller.
     explicit AccountProc(DuiLib::CPaintManagerUI* pm);
-    ~AccountProc() = default;
+    // Clears g_lpAccountProc when it designates this controller.
+    ~AccountProc();
+    AccountProc(const AccountProc&) = delete;
+    AccountProc& operator=(const AccountProc&) = delete;
 
-    // The login button by the stored user, and the version timer.
+    // The login button by the stored user, the signed-in user's
+    // information, and the version timer.
     void Start();
     void OnTimer(WPARAM id, LPARAM lParam);
     // 1 for the three replies, 0 for any other message.
@@ -33,8 +41,19 @@ public:
     // true: the user's round photo on the login button; false: log out and
     // show the default picture.
     void SetLoginButton(bool signedIn);
+    // The sign-in window, modal; after a sign-in the user's information.
     void ShowLogin();
+    // The account pop-up under the login button; returns at once.
     void ShowUserInfo();
+
+    // The download window's callbacks. OnDownloadClose asks whether to stop
+    // the update and, when the user confirms, cancels the download and
+    // closes the window. OnDownloadDone starts the installer when its
+    // signature by the project's key verifies, with elevation; after a
+    // start the option pages are saved and the program ends; otherwise the
+    // user is sent to the official site and the program goes on.
+    static UINT OnDownloadClose(const std::wstring& question, HWND window, DownloadData* record);
+    static void OnDownloadDone(HWND window, const std::string& path, PackageType type);
 
 private:
     int OnNewestVersion(WPARAM reply, LPARAM kind);
@@ -42,14 +61,23 @@ private:
     // wParam points to the saved path (narrow text), lParam is the
     // PackageType: an Avatar becomes the user's photo.
     int OnPhotoSaved(WPARAM path, LPARAM type);
+    // The download of the installer at url; its window's modal result.
+    UINT OpenDownload(const std::string& url);
 
     DuiLib::CPaintManagerUI* m_lpUI;
 };
 
-// The controller made last.
+// The main window's controller while it lives, else null.
 extern AccountProc* g_lpAccountProc;
 
 // A round copy (transparent outside the ellipse) of the picture at source,
 // written as PNG to target; false when the source does not load or the copy
 // is not written.
 bool MakeRoundImage(const DuiLib::CDuiString& source, const DuiLib::CDuiString& target);
+// The round copy of the stored user's photo, made anew; its path (which
+// names no file when the photo does not load).
+DuiLib::CDuiString MakeRoundPhoto();
+
+// How the program ends once the installer has started: at once, with the
+// code given (a test records it instead); null restores that.
+void SetProgramExitForTests(void (*exitProgram)(int));

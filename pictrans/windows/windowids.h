@@ -20,6 +20,14 @@ constexpr UINT ID_MSGWND_CONTINUE = 5;
 
 // A row was added to the file list.
 constexpr UINT WM_FILELIST_REFRESH = 0x3401;
+// The replies of the sign-in requests (Keystone posts them under the
+// numbers the windows give): the QR code's address, a QR poll, a code check
+// and a code request.
+constexpr UINT WM_WX_LOGIN_URL_REPLY = 1226;
+constexpr UINT WM_WX_POLL_REPLY = 1227;
+constexpr UINT WM_CHECK_SMS_REPLY = 1228;
+constexpr UINT WM_GET_SMS_REPLY = 1229;
+
 // The update's cancel step closes the download window; wParam is the code.
 constexpr UINT WM_DOWNLOAD_CLOSE = 1234;
 

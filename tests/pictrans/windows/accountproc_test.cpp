@@ -2,13 +2,29 @@
 // login button by the stored user, the version timer, the user's photo
 // when its download arrives, the photo's round copy, and the replies of the
 // menu's version check, which reach it and are freed.
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <filesystem>
 #include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "common/filesignature.h"
 
 #include "keystone/user.h"
 #include "mainwindowtest.h"
+#include "apirequests.h"
 #include "support/apiserver.h"
 #include "pictrans/windows/accountproc.h"
+#include "pictrans/windows/loginuserinfo.h"
+#include "pictrans/windows/versionneedupdate.h"
+#include "pictrans/windows/versionnoneedupdate.h"
+#include "support/signingkey.h"
+#include "win/shell.h"
 #include "win/tempdir.h"
 
 using namespace DuiLib;
@@ -57,6 +73,8 @@ TEST_F(AccountTest, TheSavedPhotoReachesTheLoginButton) {
 TEST_F(AccountTest, TheMenusVersionCheckAsksTheServerAndItsReplyIsRead) {
     LocalApiServer server;
     setenv("PICTRANS_API_BASE", server.BaseAddress().c_str(), 1);
+    // The server's "current" answer shows the version.
+    uitest::OnNextModal([](QWidget* shown) { shown->close(); });
     main.CheckUpdate();
     ASSERT_TRUE(server.WaitForRequests(1));
     const auto asked = server.Requests().front().params;
@@ -66,4 +84,244 @@ TEST_F(AccountTest, TheMenusVersionCheckAsksTheServerAndItsReplyIsRead) {
     // reports a reply left behind).
     uitest::ProcessEvents(500);
     unsetenv("PICTRANS_API_BASE");
+}
+
+// The controller against the local server: the user's information and
+// photo, the sign-in window, log-out from the pop-up, the version checks
+// and the update's road to its installer (signed with a key made here,
+// started through a stand-in for pkexec, the program's end recorded).
+class AccountServerTest : public MainWindowTest, public ServedRequests {
+protected:
+    bool CreatesWindow() const override { return false; }
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        std::filesystem::create_directories(Home().file("tmp"));
+        setenv("TMPDIR", Home().file("tmp").c_str(), 1);
+        setenv("PICTRANS_API_BASE", server.BaseAddress().c_str(), 1);
+        User::GetInstance()->Logout();
+        // The desktop's opener notes the address it was given.
+        std::filesystem::create_directories(Home().file("bin"));
+        Script("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + Home().file("opened") + "'\n");
+        m_path = std::getenv("PATH");
+        setenv("PATH", (Home().file("bin") + ":" + m_path).c_str(), 1);
+        Script("allow", "#!/bin/sh\nexec \"$@\"\n");
+        Script("decline", "#!/bin/sh\nexit 126\n");
+        win::SetElevationProgramForTests(win::FromUtf8(Home().file("allow")));
+        ASSERT_TRUE(m_key.WritePublicKey(Home().file("key.pem")));
+        SetProgramSigningKeyPathForTests(CDuiString(win::FromUtf8(Home().file("key.pem"))));
+        g_exitCode = -1;
+        SetProgramExitForTests([](int code) { g_exitCode = code; });
+        WriteSettings("[COMMON]\nSAVEPATH=" + OutFolder() + "\nOUTPUTQUALITY=100\nRENAME=1\n[WEB]\nOFFICIALSITEURL=" +
+                      kSite + "\n");
+    }
+    void TearDown() override {
+        SetProgramExitForTests(nullptr);
+        SetProgramSigningKeyPathForTests(L"");
+        win::SetElevationProgramForTests(L"");
+        setenv("PATH", m_path.c_str(), 1);
+        unsetenv("PICTRANS_API_BASE");
+        unsetenv("TMPDIR");
+        User::GetInstance()->Logout();
+        MainWindowTest::TearDown();
+    }
+    void Script(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(WriteFile(Home().file(name), text));
+        chmod(Home().file(name).c_str(), 0700);
+    }
+    bool WaitForSent(const std::string& cls, const std::string& type, size_t count = 1) {
+        return uitest::RunUntil([&] { return Sent(cls, type).size() >= count; }, 10000);
+    }
+    // The newest version's reply and its installer: a stand-in that leaves
+    // a marker, with a detached signature (good, or of other bytes).
+    void OfferUpdate(bool goodSignature) {
+        const std::string installer = "#!/bin/sh\ntouch '" + Home().file("installed") + "'\n";
+        server.SetFile("update.run", LocalApiServer::Reply::File(installer));
+        server.SetFile("update.run.sig", LocalApiServer::Reply::File(m_key.Sign(goodSignature ? installer : "other")));
+        server.SetReply("System", "Upgrade",
+                        LocalApiServer::Reply::Json(R"({"success":true,"url":")" + server.FileUrl("update.run") + "\"}"));
+    }
+    // The class of the next modal window; it is then answered by `act`.
+    void OnNextDialog(std::string* cls, std::function<void(WindowImplBase&)> act) {
+        uitest::OnNextModal([cls, act](QWidget* shown) {
+            WindowImplBase* window = uitest::WindowOf(shown);
+            ASSERT_NE(window, nullptr);
+            if (cls) *cls = typeid(*window).name();
+            act(*window);
+        });
+    }
+    std::string LoginImage() { return win::ToUtf8(static_cast<CButtonUI*>(uitest::Find(main, L"btnlogin"))->GetNormalImage()); }
+
+    static inline int g_exitCode = -1;
+    static inline const std::string kSite = "https://www.example.com/";
+    TestSigningKey m_key;
+    std::string m_path;
+};
+
+TEST_F(AccountServerTest, ASignedInUsersInformationAndPhotoFillTheTitleArea) {
+    User::GetInstance()->UserId("10001");
+    OpenMainWindow();
+    ASSERT_TRUE(WaitForSent("WeChat", "GetUserInfo"));
+    EXPECT_EQ(Param(Sent("WeChat", "GetUserInfo")[0], "user_id"), "10001");
+    ASSERT_TRUE(uitest::RunUntil([] { return !User::GetInstance()->NickPhotoPath().empty(); }));
+    User* user = User::GetInstance();
+    EXPECT_EQ(user->Nickname(), "演示用户");
+    EXPECT_EQ(user->Username(), "demo");
+    const std::string first = user->NickPhotoPath();
+    EXPECT_EQ(std::filesystem::path(first).filename(), "0_wximage.png");
+    EXPECT_EQ(first.rfind(win::ToUtf8(win::PrivateTempDir()), 0), 0u) << first;
+    EXPECT_NE(LoginImage().find("round/0_wximage.png"), std::string::npos) << LoginImage();
+    EXPECT_TRUE(WaitForSent("System", "LoginStatistics"));
+    // A sign-in brings the next reply with the next photo, and the old one
+    // goes.
+    OnNextDialog(nullptr, [](WindowImplBase& login) { login.Close(0); });
+    g_lpAccountProc->ShowLogin();
+    ASSERT_TRUE(uitest::RunUntil([&] { return user->NickPhotoPath() != first; }));
+    EXPECT_EQ(std::filesystem::path(user->NickPhotoPath()).filename(), "1_wximage.png");
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_NE(LoginImage().find("round/1_wximage.png"), std::string::npos);
+    // The pop-up shows the nickname and the round photo; log-out there
+    // clears the user and the button.
+    Press(L"btnlogin");
+    LoginUserinfo* popup = nullptr;
+    ASSERT_TRUE(uitest::RunUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<LoginUserinfo*>(uitest::WindowOf(w)); window && w->isVisible()) popup = window;
+        return popup != nullptr;
+    }));
+    EXPECT_EQ(uitest::Find(*popup, L"usilblusername")->GetText().str(), L"演示用户");
+    QPointer<QWidget> host = popup->GetHostWidget();
+    uitest::Click(*popup, L"usibtnlogout");
+    ASSERT_TRUE(uitest::RunUntil([&] { return host.isNull(); }));
+    EXPECT_TRUE(user->IsUnlog());
+    EXPECT_NE(LoginImage().find("userimagefore"), std::string::npos);
+}
+
+TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothing) {
+    User::GetInstance()->UserId("10001");
+    for (const char* reply : {R"({"success":"true","result":{"uid":"x"}})", R"({"success":true,"result":"x"})",
+                              R"({"success":true,"result":{"uid":7,"nickname":["a"],"photo":{}}})", "[1,2]",
+                              "not json"}) {
+        server.SetReply("WeChat", "GetUserInfo", LocalApiServer::Reply::Json(reply));
+        const size_t before = Sent("WeChat", "GetUserInfo").size();
+        if (!main.GetHWND()) {
+            OpenMainWindow();
+        } else {
+            OnNextDialog(nullptr, [](WindowImplBase& login) { login.Close(0); });
+            g_lpAccountProc->ShowLogin();
+        }
+        ASSERT_TRUE(WaitForSent("WeChat", "GetUserInfo", before + 1));
+        uitest::ProcessEvents(300);
+        EXPECT_TRUE(User::GetInstance()->NickPhotoPath().empty()) << reply;
+    }
+}
+
+TEST_F(AccountServerTest, SigningInAsksForTheUsersInformation) {
+    OpenMainWindow();
+    OnNextDialog(nullptr, [](WindowImplBase& login) { login.Close(0); });
+    Press(L"btnlogin");
+    EXPECT_TRUE(WaitForSent("WeChat", "GetUserInfo"));
+}
+
+TEST_F(AccountServerTest, VersionChecks) {
+    OpenMainWindow();
+    // The automatic check, a second after start, says nothing when current.
+    ASSERT_TRUE(WaitForSent("System", "Upgrade"));
+    EXPECT_EQ(Param(Sent("System", "Upgrade")[0], "necessary"), "true");
+    uitest::ProcessEvents(300);
+    // Asked from the menu, it answers with the version.
+    std::string shown;
+    OnNextDialog(&shown, [](WindowImplBase& current) { uitest::Click(current, L"closebtn"); });
+    main.CheckUpdate();
+    ASSERT_TRUE(uitest::RunUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, typeid(VersionNoNeedUpdate).name());
+    // A newer version left for later downloads nothing.
+    OfferUpdate(true);
+    shown.clear();
+    OnNextDialog(&shown, [](WindowImplBase& offer) { offer.GetHostWidget()->close(); });
+    main.CheckUpdate();
+    ASSERT_TRUE(uitest::RunUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, typeid(VersionNeedUpdate).name());
+    uitest::ProcessEvents(300);
+    EXPECT_TRUE(server.Requests().back().path.find("update.run") == std::string::npos);
+}
+
+TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSettingsSaved) {
+    OfferUpdate(true);
+    OpenMainWindow();
+    uitest::Click(main, L"mainoptfc");
+    uitest::ProcessEvents(50);
+    static_cast<COptionUI*>(uitest::Find(main, L"optradpgfcfilerenameno"))->Selected(true);
+    OnNextDialog(nullptr, [](WindowImplBase& offer) { uitest::Click(offer, L"vnubtnupdate"); });
+    uitest::RunUntil([] { return g_exitCode != -1; }, 15000);
+    EXPECT_EQ(g_exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(Home().file("installed")));
+    EXPECT_NE(ReadFile(IniPath()).find("RENAME=0"), std::string::npos) << ReadFile(IniPath());
+    // Nothing of the download stays behind.
+    EXPECT_FALSE(std::filesystem::exists(win::ToUtf8(win::PrivateTempDir()) + "update.run"));
+}
+
+TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndTheProgramGoesOn) {
+    struct Case {
+        const char* what;
+        bool goodSignature;
+        const char* elevator;
+    } cases[] = {
+        {"bad signature", false, "allow"},
+        {"elevation declined", true, "decline"},
+    };
+    OpenMainWindow();
+    // The automatic check at start goes by first (the server is current).
+    ASSERT_TRUE(WaitForSent("System", "Upgrade"));
+    uitest::ProcessEvents(300);
+    for (const Case& c : cases) {
+        OfferUpdate(c.goodSignature);
+        win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
+        std::filesystem::remove(Home().file("opened"));
+        std::wstring told;
+        bool downloadClosed = false;
+        OnNextDialog(nullptr, [&](WindowImplBase& offer) {
+            // The error box over the download window, then the download
+            // window closes by itself.
+            OnNextDialog(nullptr, [&](WindowImplBase& download) {
+                QPointer<QWidget> host = download.GetHostWidget();
+                OnNextDialog(nullptr, [&](WindowImplBase& box) {
+                    told = uitest::Find(box, L"contentlbl")->GetText().str();
+                    uitest::Click(box, L"leftbtn");
+                });
+                downloadClosed = uitest::RunUntil([&] { return host.isNull(); }, 10000);
+            });
+            uitest::Click(offer, L"vnubtnupdate");
+        });
+        main.CheckUpdate();
+        ASSERT_TRUE(uitest::RunUntil([&] { return downloadClosed; }, 15000)) << c.what;
+        EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << c.what;
+        EXPECT_TRUE(uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; }, 3000)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << c.what;
+        EXPECT_EQ(g_exitCode, -1) << c.what;
+        EXPECT_NE(main.GetHWND(), nullptr);
+    }
+}
+
+TEST_F(AccountServerTest, ACancelledUpdateDownloadsNothingMore) {
+    OfferUpdate(true);
+    LocalApiServer::Reply slow = LocalApiServer::Reply::File(std::string(1 << 20, 'x'));
+    slow.delay = std::chrono::milliseconds(1500);
+    server.SetFile("update.run", slow);
+    OpenMainWindow();
+    bool closed = false;
+    OnNextDialog(nullptr, [&](WindowImplBase& offer) {
+        OnNextDialog(nullptr, [&](WindowImplBase& download) {
+            QPointer<QWidget> host = download.GetHostWidget();
+            OnNextDialog(nullptr, [](WindowImplBase& question) { uitest::Click(question, L"rightbtn"); });
+            uitest::Click(download, L"closebtn");
+            closed = uitest::RunUntil([&] { return host.isNull(); });
+        });
+        uitest::Click(offer, L"vnubtnupdate");
+    });
+    // The automatic check a second after start finds the update.
+    ASSERT_TRUE(uitest::RunUntil([&] { return closed; }, 10000));
+    uitest::ProcessEvents(2000);
+    EXPECT_FALSE(std::filesystem::exists(Home().file("installed")));
+    EXPECT_EQ(g_exitCode, -1);
+    EXPECT_NE(main.GetHWND(), nullptr);
 }

@@ -19,13 +19,21 @@
 
 #include "common/settings.h"
 #include "duilib/core/messageloop.h"
+#include "pictrans/windows/accountproc.h"
+#include "pictrans/windows/downloadwnd.h"
 #include "pictrans/windows/entertext.h"
 #include "pictrans/windows/feedbackwnd.h"
 #include "pictrans/windows/filelistproc.h"
-#include "pictrans/windows/menumsgwnd.h"
+#include "pictrans/windows/loginuserinfo.h"
+#include "pictrans/windows/loginwnd.h"
 #include "pictrans/windows/mainwnd.h"
+#include "pictrans/windows/menumsgwnd.h"
+#include "pictrans/windows/messagewnd.h"
 #include "pictrans/windows/msgmessagebox.h"
+#include "pictrans/windows/newloginwnd.h"
 #include "pictrans/windows/ophistorywnd.h"
+#include "pictrans/windows/versionneedupdate.h"
+#include "pictrans/windows/versionnoneedupdate.h"
 #include "pictrans/windows/warningexitwindowwnd.h"
 #include "pictrans/windows/watermarkposwnd.h"
 #include "win/knownfolders.h"
@@ -198,5 +206,82 @@ int main(int argc, char** argv) {
     if (auto* forms = static_cast<DuiLib::CTabLayoutUI*>(uitest::Find(*feedback, L"fbforms"))) forms->SelectItem(1);
     Shoot(*feedback, folder, "Feedback-mail");
     feedback->Close(1);
+
+    const struct {
+        int type;
+        int mode;
+        const wchar_t* text;
+        const char* name;
+    } boxes[] = {
+        {1, 0, L"请勿退出更新,否则程序将自动退出。是否退出。", "Msgbox-continue"},
+        {3, 0, L"请点击确定到官网https://www.example.com/下载最新版", "Msgbox-ok"},
+        {2, 1, L"新版本说明：\n1. 修复了已知问题\n2. 改进了转换速度\n3. 界面更清晰", "Msgbox-edit"},
+    };
+    for (const auto& b : boxes) {
+        auto* box = new MessageWnd;
+        box->Create(main.GetHWND(), L"msgwnd", UI_WNDSTYLE_DIALOG, WS_EX_TOOLWINDOW);
+        box->SetType(b.type);
+        box->SetContent(L"提示", b.text, b.mode);
+        box->ShowWindow(true, false);
+        Shoot(*box, folder, b.name);
+        box->Close(0);
+    }
+
+    VersionNeedUpdate offer;
+    offer.Create(main.GetHWND(), L"软件升级", UI_WNDSTYLE_DIALOG, WS_EX_TOPMOST);
+    offer.ShowWindow(true, false);
+    Shoot(offer, folder, "VersionNeedUpdate");
+    VersionNoNeedUpdate current;
+    current.Create(main.GetHWND(), L"version", UI_WNDSTYLE_DIALOG, WS_EX_TOPMOST);
+    current.ShowWindow(true, false);
+    Shoot(current, folder, "VersionNoNeedUpdate");
+
+    auto* download = new DownloadWnd("", "update.deb", 1);
+    download->SetCallbacks(L"新版Pictrans下载", nullptr, nullptr);
+    download->Create(main.GetHWND(), L"升级", UI_WNDSTYLE_DIALOG, WS_EX_TOOLWINDOW);
+    ProgressInfo progress(2.5, 1149250, 2500000);
+    win::SendMessageW(download->GetHWND(), WM_PACKAGE_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+    download->ShowWindow(true, false);
+    Shoot(*download, folder, "UpdateUI");
+    download->Close(0);
+
+    NewLoginWnd login;
+    login.Create(main.GetHWND(), L"dd", UI_WNDSTYLE_DIALOG, WS_EX_TOOLWINDOW);
+    login.ShowWindow(true, false);
+    Shoot(login, folder, "loginMW-qr");
+    for (const char* page : {"loginMW-sms", "loginMW-back"}) {
+        login.m_PaintManager.SendNotify(login.m_PaintManager.FindControl(L"lgnmwbtnlogo"), DUI_MSGTYPE_CLICK);
+        Shoot(login, folder, page);
+    }
+    // The binding page, as a QR account without a phone meets it.
+    static_cast<DuiLib::CTabLayoutUI*>(login.m_PaintManager.FindControl(L"lgnLayout"))->SelectItem(2);
+    login.m_PaintManager.FindControl(L"lgnwmlogin")->SetText(L"手机绑定");
+    login.m_PaintManager.FindControl(L"lgnbindlblresult")->SetText(L"<c #e62c2c>您当前账号未绑定手机号，请绑定。</c>");
+    Shoot(login, folder, "loginMW-bind");
+
+    auto* legacy = new LoginWnd;
+    legacy->Create(main.GetHWND(), L"LoginWnd", UI_WNDSTYLE_DIALOG, WS_EX_TOOLWINDOW);
+    legacy->ShowWindow(true, false);
+    Shoot(*legacy, folder, "LoginUI-qr");
+    legacy->m_PaintManager.SendNotify(legacy->m_PaintManager.FindControl(L"tabopt2"), DUI_MSGTYPE_CLICK);
+    static_cast<DuiLib::COptionUI*>(legacy->m_PaintManager.FindControl(L"tabopt2"))->Selected(true);
+    legacy->m_PaintManager.FindControl(L"smsloginpromptlbl")->SetText(L"<c #e62c2c>请填写正确的手机号</c>");
+    Shoot(*legacy, folder, "LoginUI-sms");
+    legacy->Close(0);
+
+    // The account pop-up with a photo made here.
+    const QString photo = work.filePath(QStringLiteral("photo.png"));
+    QImage face(132, 132, QImage::Format_RGB32);
+    face.fill(QColor(0xF0, 0xB4, 0x18));
+    face.save(photo);
+    const QString round = work.filePath(QStringLiteral("round.png"));
+    MakeRoundImage(DuiLib::CDuiString(photo.toStdWString()), DuiLib::CDuiString(round.toStdWString()));
+    auto* popup = new LoginUserinfo;
+    popup->Create(main.GetHWND(), L"Pictrans软件", WS_OVERLAPPEDWINDOW & ~WS_VISIBLE, 0);
+    popup->m_PaintManager.FindControl(L"usilblusername")->SetText(L"演示用户");
+    popup->m_PaintManager.FindControl(L"usictrlimage")->SetAttribute(L"foreimage", round.toStdWString().c_str());
+    popup->ShowWindow(true, false);
+    Shoot(*popup, folder, "loginUserinfo");
+    popup->Close(0);
     return g_failures ? 1 : 0;
 }
