@@ -26,11 +26,8 @@ pids+=($main)
 wid=$(wait_window Pictrans) || fail "no window titled Pictrans"
 [ ! -e "$stale" ] || fail "the work folder of a killed run is still there"
 
-sleep 0.5
-import -window root "$work/main.png"
+wait_painted "$work/main.png" || fail "the screenshot is blank"
 [ -n "$shots" ] && cp "$work/main.png" "$shots/xvfb-main.png"
-colours=$(convert "$work/main.png" -format %k info:)
-[ "$colours" -gt 50 ] || fail "the screenshot is blank ($colours colours)"
 [ -n "$(fc-list :lang=zh family)" ] || fail "no font with Chinese glyphs"
 
 "$program" 2>/dev/null &

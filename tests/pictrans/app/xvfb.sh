@@ -41,6 +41,18 @@ wait_window() {
   return 1
 }
 
+# Takes screenshots of the whole screen into $1 until one shows a window
+# drawn (more than 50 colours), for up to 20 s: a loaded machine, or a build
+# with sanitizers, may map the window well before it paints it.
+wait_painted() {
+  for _ in $(seq 40); do
+    import -window root "$1"
+    [ "$(convert "$1" -format %k info:)" -gt 50 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 # Waits up to 30 s for a child process to end; its exit code in $rc. Not in
 # a subshell: only this shell may wait for its children.
 wait_exit() {
