@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "duilib/core/messageloop.h"
 #include "duilib/duilib.h"
 #include "keystone/httpaction.h"
 #include "keystone/user.h"
@@ -43,12 +44,33 @@ void ReportMissingSkin() {
     win::MessageBoxW(nullptr, text.c_str(), L"Pictrans", MB_OK);
 }
 
+// Without the lock two instances would write over each other's settings
+// and config, so the program does not run at all.
+void ReportNoLockPlace() {
+    const std::wstring folder = win::FixedPrivateTempDirName();
+    const std::wstring text =
+        L"Pictrans 无法启动：找不到只属于当前用户的安全位置来存放运行锁，无法保证程序只运行一个。\n\n"
+        L"请检查临时文件夹 " + folder + L"\n它必须是当前用户自己的文件夹，并且只有当前用户可以访问。"
+        L"如果它属于其他用户，请让管理员删除它，然后重新启动程序。";
+    std::fprintf(stderr,
+                 "pictrans: no safe place for the single-instance lock: neither XDG_RUNTIME_DIR nor %s "
+                 "is a folder of this user that only this user may enter\n",
+                 win::ToUtf8(folder).c_str());
+    // No window has set up the toolkit's message boxes yet.
+    DuiLib::loop::Install();
+    win::MessageBoxW(nullptr, text.c_str(), L"Pictrans", MB_OK);
+}
+
 }  // namespace
 
 int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     // COM and OLE need no start-up here.
     win::InstanceLock lock(kInstanceName);
     if (lock.AlreadyExists()) return 1;
+    if (!lock.IsHeld()) {
+        ReportNoLockPlace();
+        return 1;
+    }
     // What a killed earlier run left in its work folder goes first.
     win::RemoveStaleTempDirs();
 

@@ -9,6 +9,7 @@ inline constexpr const wchar_t* kInstanceName = L"PICTRANS201910121503";
 // The product code sent as "soft_type" with every server request.
 inline constexpr const char* kSoftType = "44";
 
-// 0 after a normal run; 1 when another instance runs or the main window
-// cannot be made (its skin is missing). Needs a QApplication.
+// 0 after a normal run; 1 when another instance runs, when there is no safe
+// place for the single-instance lock, or when the main window cannot be
+// made (its skin is missing). Needs a QApplication.
 int wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);

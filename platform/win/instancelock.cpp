@@ -16,14 +16,18 @@ namespace win {
 namespace {
 
 // $XDG_RUNTIME_DIR when it is a folder of this user that nobody else may
-// enter; the private temporary folder otherwise.
+// enter; the private temporary folder at its fixed name otherwise. Never
+// the folder that stands in for that one when another user holds the name:
+// two processes that start at the same moment may each make their own
+// there, and each would hold a lock of its own. Empty when there is no
+// such place.
 std::string LockFolder() {
     const std::string runtime = RuntimeDir();
     struct stat st {};
     if (!runtime.empty() && stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
         (st.st_mode & 077) == 0)
         return runtime + "/";
-    return ToUtf8(PrivateTempDir());
+    return ToUtf8(FixedPrivateTempDir());
 }
 
 }  // namespace

@@ -66,16 +66,79 @@ struct ProcessFolder {
     }
 };
 
-}  // namespace
-
-std::wstring PrivateTempDir() {
+std::string TempRoot() {
     const char* base = std::getenv("TMPDIR");
     std::string root = base && *base ? base : "/tmp";
     if (root.size() > 1 && root.back() == '/') root.pop_back();
-    std::string dir = root + "/pictrans-" + std::to_string(geteuid());
+    return root;
+}
+
+std::string FixedFolderName() { return "pictrans-" + std::to_string(geteuid()); }
+
+// Where the fixed name is taken, the user's folders go under names nobody
+// can foresee; every process of the user takes the first of them by name,
+// so that they share one instead of leaving a new one behind per run.
+class FallbackFolder {
+public:
+    std::string Get(const std::string& root) {
+        std::lock_guard hold(m_guard);
+        if (m_root != root || !IsOurPrivateFolder(m_path)) {
+            m_root = root;
+            m_path = Find(root);
+            if (m_path.empty()) m_path = Make(root);
+        }
+        return m_path;
+    }
+
+private:
+    static std::string Prefix() { return FixedFolderName() + "-"; }
+
+    static std::string Find(const std::string& root) {
+        std::string first;
+        DIR* dir = opendir(root.c_str());
+        if (!dir) return {};
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (!name.starts_with(Prefix()) || (!first.empty() && name >= first)) continue;
+            if (IsOurPrivateFolder(root + "/" + name)) first = name;
+        }
+        closedir(dir);
+        return first.empty() ? std::string() : root + "/" + first;
+    }
+
+    static std::string Make(const std::string& root) {
+        std::string pattern = root + "/" + Prefix() + "XXXXXX";
+        if (!mkdtemp(pattern.data())) return {};
+        // mkdtemp leaves the mode to the umask.
+        chmod(pattern.c_str(), 0700);
+        return IsOurPrivateFolder(pattern) ? pattern : std::string();
+    }
+
+    std::mutex m_guard;
+    std::string m_root;
+    std::string m_path;
+};
+
+}  // namespace
+
+std::wstring FixedPrivateTempDirName() {
+    return FromUtf8(TempRoot() + "/" + FixedFolderName() + "/");
+}
+
+std::wstring FixedPrivateTempDir() {
+    std::string dir = ToUtf8(FixedPrivateTempDirName());
+    dir.pop_back();
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
     if (!IsOurPrivateFolder(dir)) return {};
     return FromUtf8(dir + "/");
+}
+
+std::wstring PrivateTempDir() {
+    std::wstring fixed = FixedPrivateTempDir();
+    if (!fixed.empty()) return fixed;
+    static FallbackFolder fallback;
+    std::string dir = fallback.Get(TempRoot());
+    return dir.empty() ? std::wstring() : FromUtf8(dir + "/");
 }
 
 std::wstring ProcessTempDir() {

@@ -6,9 +6,19 @@
 
 namespace win {
 
-// "$TMPDIR/pictrans-<uid>/" (or under /tmp), made with mode 0700 when
-// missing. An existing entry of that name that is not a folder of ours with
-// mode 0700 is refused: the result is then empty.
+// "$TMPDIR/pictrans-<uid>/" (or under /tmp): where every process of the
+// user finds the private temporary folder, by name only.
+std::wstring FixedPrivateTempDirName();
+
+// That folder, made with mode 0700 when missing. An existing entry of that
+// name that is not a folder of ours with mode 0700 is refused: another user
+// may have put it there before us. The result is then empty.
+std::wstring FixedPrivateTempDir();
+
+// The private temporary folder: the fixed one, or where that is refused, a
+// folder "$TMPDIR/pictrans-<uid>-XXXXXX" of ours with mode 0700 that nobody
+// else can foresee or take: the first such by name, made when there is
+// none. Its path ending in "/", or empty when neither can be had.
 std::wstring PrivateTempDir();
 
 // This process's own work folder in the private temporary folder: made on

@@ -18,6 +18,7 @@
 #include "process/cmdline.h"
 #include "process/process.h"
 #include "support/capture.h"
+#include "support/isolatedhome.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "win/errors.h"
@@ -310,6 +311,39 @@ TEST(MagickTools, AToolStillRunningAfterTwentySecondsIsKilledWithWhatItStarted) 
     tmpdir.pop_back();
     EXPECT_FALSE(fs::exists(tmpdir + "/magick-cache")) << tmpdir;
     EXPECT_TRUE(Gone(std::stoi(ReadFile(app.dir.file("tools/child")))));
+}
+
+// Another user's folder at the private temporary folder's name (one that
+// everyone may write stands for it when the test is not root): the routes
+// work in a folder of the user's own, and put nothing in that one.
+TEST(MagickTools, RoutesWorkWhereAnotherUserTookTheTemporaryFolder) {
+    IsolatedHome home;
+    const std::string squat = home.temp() + "/pictrans-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(squat.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(squat.c_str(), 0777), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(squat.c_str(), 65534, 65534), 0);
+    }
+    ProgramFolder app;
+    app.RealTools("tools");
+    app.RealTools("tools2");
+    const std::string d = app.dir.file("");
+    ASSERT_TRUE(RunConvert({"-size", "16x12", "xc:red", d + "in.png"}));
+    ASSERT_TRUE(RunConvert({"-size", "16x12", "xc:blue", d + "in.jpg"}));
+    ASSERT_TRUE(RunConvert({"-size", "16x12", "xc:green", d + "in.bmp"}));
+    const struct {
+        std::string src, dst, magic;
+    } cases[] = {
+        {d + "in.png", d + "a.jpg", "\xff\xd8\xff"},
+        {d + "in.jpg", d + "b.pdf", "%PDF-"},
+        {d + "in.bmp", d + "c.gif", "GIF8"},
+        {d + "in.jpg", d + "d.jpg", "\xff\xd8\xff"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app.Run("any", c.src, c.dst), 0) << c.dst;
+        EXPECT_EQ(ReadFile(c.dst).substr(0, c.magic.size()), c.magic) << c.dst;
+    }
+    EXPECT_TRUE(fs::is_empty(squat));
 }
 
 }  // namespace

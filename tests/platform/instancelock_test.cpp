@@ -1,11 +1,42 @@
 #include "win/instancelock.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "squats.h"
+#include "support/isolatedhome.h"
 #include "support/scratchdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const wchar_t* kName = L"PICTRANS201910121503";
+constexpr const char* kFile = "PICTRANS201910121503.lock";
+
+// Where the lock is, or that there is none: a second holder is refused
+// where there is one, and no lock file lies anywhere else.
+void ExpectLockIn(const IsolatedHome& home, const std::string& folder) {
+    win::InstanceLock first(kName);
+    win::InstanceLock second(kName);
+    EXPECT_EQ(first.IsHeld(), !folder.empty());
+    EXPECT_FALSE(first.AlreadyExists());
+    EXPECT_FALSE(second.IsHeld());
+    EXPECT_EQ(second.AlreadyExists(), !folder.empty());
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(home.home()))
+        if (e.path().filename() == kFile) found.push_back(e.path().parent_path());
+    EXPECT_EQ(found,
+              folder.empty() ? std::vector<std::string>{} : std::vector<std::string>{folder});
+}
+
+}  // namespace
 
 TEST(InstanceLock, OneHolderPerUserUntilItEnds) {
     ScratchDir runtime;
@@ -28,4 +59,44 @@ TEST(InstanceLock, OneHolderPerUserUntilItEnds) {
     win::InstanceLock escape(L"../x");
     EXPECT_FALSE(escape.IsHeld());
     EXPECT_FALSE(escape.AlreadyExists());
+}
+
+// The runtime folder when it is the user's own and closed to others; else
+// the temporary folder at its fixed name when that is the user's own; else
+// none, never the folder that stands in for a squatted temporary folder.
+TEST(InstanceLock, OnlyInAPlaceNoOtherUserCanTake) {
+    const struct {
+        const char* what;
+        std::function<void(IsolatedHome&)> runtime;
+        bool runtimeUsed;
+    } runtimes[] = {
+        {"private runtime folder", [](IsolatedHome&) {}, true},
+        {"no runtime folder", [](IsolatedHome& h) { h.Set("XDG_RUNTIME_DIR", std::nullopt); },
+         false},
+        {"runtime folder open to all", [](IsolatedHome& h) { chmod(h.runtime().c_str(), 0755); },
+         false},
+    };
+    std::vector<Squat> squats = AnyUserSquats();
+    squats.insert(squats.begin(), {"no squat", [](const std::string&) {}});
+    for (const auto& runtime : runtimes) {
+        for (const Squat& squat : squats) {
+            SCOPED_TRACE(std::string(runtime.what) + ", " + squat.what);
+            IsolatedHome home;
+            runtime.runtime(home);
+            const std::string fixed = FixedTempName(home.temp());
+            squat.make(fixed);
+            const bool free = std::string(squat.what) == "no squat";
+            ExpectLockIn(home, runtime.runtimeUsed ? home.runtime() : free ? fixed : std::string());
+        }
+    }
+}
+
+TEST(InstanceLock, NoneWhereAnotherUserHoldsTheTemporaryFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a folder of another user";
+    }
+    IsolatedHome home;
+    home.Set("XDG_RUNTIME_DIR", std::nullopt);
+    ASSERT_TRUE(SquatAsNobody(FixedTempName(home.temp())));
+    ExpectLockIn(home, "");
 }

@@ -2,8 +2,9 @@
 # The real program in an X server of its own: it starts and shows the window
 # titled "Pictrans" with something drawn on it; a second start ends at once
 # with 1; the exit question's quit ends it with 0; without its skin it says
-# so and ends with 1; what a killed run left in its work folder is gone once
-# it has started. Each run has its own display, HOME, runtime and temporary
+# so and ends with 1; so it does where no place for its lock is the user's
+# own; what a killed run left in its work folder is gone once it has
+# started. Each run has its own display, HOME, runtime and temporary
 # folder.
 #   program_xvfb_test.sh PROGRAM [SCREENSHOT_FOLDER]
 set -euo pipefail
@@ -59,5 +60,24 @@ xdotool key Return
 wait_exit $bare || fail "the program without skin keeps running"
 [ "$rc" = 1 ] || fail "without skin the program ended with $rc"
 grep -q "skin" "$work/bare.log" || fail "no word about the skin on standard error"
+
+# No runtime folder, and another user's entry at the temporary folder's
+# name (a link to a folder of ours stands for it): no safe place for the
+# lock, so the program says so and ends with 1 rather than run unguarded.
+mkdir -p "$work/squatted" "$work/elsewhere"
+ln -s "$work/elsewhere" "$work/squatted/pictrans-$(id -u)"
+env -u XDG_RUNTIME_DIR TMPDIR="$work/squatted" "$program" 2>"$work/nolock.log" &
+nolock=$!
+pids+=($nolock)
+box=$(wait_window Pictrans) || fail "no message about the lock"
+sleep 0.3
+import -window root "$work/nolock.png"
+[ -n "$shots" ] && cp "$work/nolock.png" "$shots/xvfb-no-lock-place.png"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+wait_exit $nolock || fail "the program without a place for its lock keeps running"
+[ "$rc" = 1 ] || fail "without a place for its lock the program ended with $rc"
+grep -q "single-instance lock" "$work/nolock.log" || fail "no word about the lock on standard error"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "the program wrote into the squatted folder"
 
 echo "1 passed, 0 failed"
