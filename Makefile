@@ -56,7 +56,7 @@ format:
 # on seeds that tests/fuzz-seeds.sh makes with the tools here.
 FUZZ_TARGETS = jpegsize cmdline kitload_any kitload_bmp kitload_gif kitload_jpg kitload_png \
   kitload_ico kitload_tif kitload_tga kitload_pcx kitload_wbmp kitload_jp2 kitload_jpc \
-  kitload_pgx kitload_pnm kitload_ras kitload_mng kitload_psd
+  kitload_pgx kitload_pnm kitload_ras kitload_mng kitload_psd heifsize
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

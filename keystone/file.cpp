@@ -63,7 +63,8 @@ std::wstring File::ChooseDirectory(HWND owner) {
 }
 
 int File::CountFileInDir(const std::wstring& pattern) {
-    auto entries = win::FindFiles(pattern);
+    // "." and ".." make a search of an empty folder succeed: it counts 0.
+    auto entries = win::FindFiles(pattern, win::DotEntries::Yield);
     if (entries.empty()) return -1;
     int count = 0;
     for (const auto& entry : entries)

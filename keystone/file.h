@@ -53,8 +53,9 @@ public:
     // The folder that the user chose in the registered folder dialog, or
     // empty (see filedialogs.h).
     static std::wstring ChooseDirectory(HWND owner);
-    // The entries matching a pattern "folder/*.jpg" that are not folders;
-    // -1 when nothing matches.
+    // The entries matching a pattern "folder/*.jpg" ("*" and "?" are its
+    // only wildcards) that are not folders; -1 when nothing matches, not
+    // even "." or "..".
     static int CountFileInDir(const std::wstring& pattern);
     // Makes every missing level; whether the path exists afterwards.
     static bool CreateDeepDirectory(const std::wstring& path);

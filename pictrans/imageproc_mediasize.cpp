@@ -1,12 +1,13 @@
-// Pixel sizes: the imaging kit reads a picture's size from its header in
-// microseconds, for every format it knows (and HEIF); libavformat answers
-// for the rest (videos), which it would otherwise decode a whole frame of.
+// Pixel sizes: HEIF pictures and every format the imaging kit knows are read
+// from their headers in microseconds; libavformat answers for the rest
+// (videos), which it would otherwise decode a whole frame of.
 // FFmpeg's libraries pull in a large media stack whose start-up costs tens
 // of milliseconds, so they are loaded on the first video instead of with
 // the program.
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 }
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@ extern "C" {
 #include <climits>
 #include <string>
 
+#include "pictrans/heifsize.h"
 #include "pictrans/imageproc.h"
 #include "win/text.h"
 
@@ -29,10 +31,11 @@ struct AvFormatApi {
     decltype(&avformat_close_input) closeInput = nullptr;
     decltype(&av_dict_set) dictSet = nullptr;
     decltype(&av_dict_free) dictFree = nullptr;
+    decltype(&av_log_set_level) logSetLevel = nullptr;
 
     bool Ok() const {
         return allocContext && openInput && findStreamInfo && findBestStream && closeInput &&
-               dictSet && dictFree;
+               dictSet && dictFree && logSetLevel;
     }
 };
 
@@ -56,6 +59,10 @@ const AvFormatApi* LoadApi() {
         Resolve(lf, "avformat_close_input", a.closeInput);
         Resolve(lu, "av_dict_set", a.dictSet);
         Resolve(lu, "av_dict_free", a.dictFree);
+        Resolve(lu, "av_log_set_level", a.logSetLevel);
+        // Files that are no video are expected here: the windowed program
+        // has no use for the demuxers' complaints about them.
+        if (a.Ok()) a.logSetLevel(AV_LOG_QUIET);
         return a;
     }();
     return api.Ok() ? &api : nullptr;
@@ -86,13 +93,30 @@ struct OpenInput {
 // The first stream's size when it is a video stream, through libavformat.
 MediaSize ReadStreamSize(const CDuiString& path);
 
+// The size at which a HEIF picture is shown, from its boxes.
+bool ReadHeifHeaderSize(const CDuiString& path, MediaSize& size) {
+    HeifSize heif;
+    if (!ReadHeifSize(win::ToUtf8(path.str()), heif) || heif.width > INT_MAX ||
+        heif.height > INT_MAX)
+        return false;
+    size = {static_cast<int>(heif.width), static_cast<int>(heif.height)};
+    return true;
+}
+
 }  // namespace
 
 MediaSize ImageProc::GetMediaSize(const CDuiString& path) {
     if (path.IsEmpty()) return {};
+    // Names the list takes for HEIF go to its own reader first: the kit
+    // would hand them to libheif, which parses every item (a millisecond).
+    // Other names try the kit first, sparing its pictures one more open.
+    const bool heifName = IsHeicFile(path);
+    MediaSize heif;
+    if (heifName && ReadHeifHeaderSize(path, heif)) return heif;
     DWORD width = 0, height = 0;
     if (CxImage::ReadSize(path, width, height) && width <= INT_MAX && height <= INT_MAX)
         return {static_cast<int>(width), static_cast<int>(height)};
+    if (!heifName && ReadHeifHeaderSize(path, heif)) return heif;
     return ReadStreamSize(path);
 }
 

@@ -58,6 +58,18 @@ seed jpg progressive.jpg "$src" -interlace JPEG
 seed jpg cmyk.jpg "$src" -colorspace CMYK
 convert "$src" "$work/src.ppm"
 cjpeg -arithmetic "$work/src.ppm" >"$corpus/jpg/arithmetic.jpg"
+# HEIF for the box reader: heif-enc writes an odd-sized picture as a grid of
+# one tile, an even-sized one plainly; then a thumbnail, two pictures, and
+# "mif1" as the major brand.
+heif=$corpus/heifsize
+mkdir -p "$heif"
+convert "$src" -crop 12x8+0+0 +repage "$work/even.png"
+heif-enc -q 30 -o "$heif/grid.heic" "$src" >/dev/null
+heif-enc -q 30 -o "$heif/plain.heic" "$work/even.png" >/dev/null
+heif-enc -q 30 -t 4 -o "$heif/thumbnail.heic" "$work/even.png" >/dev/null
+heif-enc -q 30 -o "$heif/two.heic" "$work/even.png" "$src" >/dev/null
+cp "$heif/grid.heic" "$heif/mif1.heic"
+printf mif1 | dd of="$heif/mif1.heic" bs=1 seek=8 conv=notrunc status=none
 # The target that detects the format gets one of each.
 mkdir -p "$corpus/any"
 for format in bmp gif ico jp2 jpc jpg mng pcx pgx png pnm psd ras tga tif wbmp; do

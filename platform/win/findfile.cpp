@@ -56,9 +56,20 @@ bool NtfsOrder(const std::wstring& a, const std::wstring& b) {
     return a < b;
 }
 
+// The wildcard as fnmatch reads it: "[" and "\" would open a bracket
+// expression or escape the next character, and stand for themselves here.
+std::string FnmatchPattern(const std::string& wildcard) {
+    std::string out;
+    for (char c : wildcard) {
+        if (c == '[' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
-std::vector<FoundEntry> FindFiles(const std::wstring& pattern) {
+std::vector<FoundEntry> FindFiles(const std::wstring& pattern, DotEntries dots) {
     std::vector<FoundEntry> found;
     std::string narrow = ToUtf8(pattern);
     size_t slash = narrow.rfind('/');
@@ -70,11 +81,12 @@ std::vector<FoundEntry> FindFiles(const std::wstring& pattern) {
 
     DirHandle dir(opendir(folder.c_str()));
     if (!dir) return found;
+    const std::string match = FnmatchPattern(wildcard);
     std::vector<std::string> names;
     while (dirent* e = readdir(dir.get())) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        if (fnmatch(wildcard.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+        if (fnmatch(match.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
         names.push_back(std::move(name));
     }
     std::string prefix = folder;
@@ -86,6 +98,12 @@ std::vector<FoundEntry> FindFiles(const std::wstring& pattern) {
     }
     std::sort(found.begin(), found.end(),
               [](const FoundEntry& a, const FoundEntry& b) { return NtfsOrder(a.name, b.name); });
+    if (dots == DotEntries::Yield) {
+        // The folder's own entries carry its attributes, not a hidden name's.
+        for (const char* name : {"..", "."})
+            if (fnmatch(match.c_str(), name, FNM_CASEFOLD) == 0)
+                found.insert(found.begin(), {FromUtf8(name), AttributesOf(prefix + name, "")});
+    }
     return found;
 }
 

@@ -13,14 +13,19 @@ struct FoundEntry {
     DWORD attributes = 0;
 };
 
-// The entries of a pattern "folder/wildcard" ("*" and "?"; "*.*" matches
-// every name, as on Windows; case is ignored), in ascending name order, as
-// NTFS yields them. Attributes map Linux file types onto Windows bits: a
-// folder is DIRECTORY; a regular file is ARCHIVE, plus READONLY when nobody
-// may write it, plus HIDDEN when its name starts with "."; a link adds
-// REPARSE_POINT; anything else is SYSTEM|DEVICE. "." and ".." are not
-// yielded. An unreadable folder gives an empty list.
-std::vector<FoundEntry> FindFiles(const std::wstring& pattern);
+// Whether a search yields the folder's own "." and ".." when the wildcard
+// matches them, as FindFirstFileW does.
+enum class DotEntries { Skip, Yield };
+
+// The entries of a pattern "folder/wildcard" (only "*" and "?" are
+// wildcards, every other character stands for itself; "*.*" matches every
+// name, as on Windows; case is ignored), in ascending name order, as NTFS
+// yields them. Attributes map Linux file types onto Windows bits: a folder
+// is DIRECTORY; a regular file is ARCHIVE, plus READONLY when nobody may
+// write it, plus HIDDEN when its name starts with "."; a link adds
+// REPARSE_POINT; anything else is SYSTEM|DEVICE. "." and "..", folders, come
+// first when asked for. An unreadable folder gives an empty list.
+std::vector<FoundEntry> FindFiles(const std::wstring& pattern, DotEntries dots = DotEntries::Skip);
 
 // The attribute word of one path as a search would report it, or
 // INVALID_FILE_ATTRIBUTES when it does not exist.

@@ -23,6 +23,9 @@
 #ifndef PICTRANS_MACHINE_REGISTRY_DIR
 #define PICTRANS_MACHINE_REGISTRY_DIR "/etc/pictrans/registry"
 #endif
+#ifndef PICTRANS_MACHINE_VOLATILE_REGISTRY_DIR
+#define PICTRANS_MACHINE_VOLATILE_REGISTRY_DIR "/run/pictrans/registry"
+#endif
 
 namespace win {
 
@@ -52,6 +55,7 @@ std::mutex g_mutex;
 std::map<std::uintptr_t, KeyRef> g_keys;
 std::uintptr_t g_nextKey = 0x1000;
 std::string g_machineFolder = PICTRANS_MACHINE_REGISTRY_DIR;
+std::string g_machineVolatileFolder = PICTRANS_MACHINE_VOLATILE_REGISTRY_DIR;
 
 // The key whose "CurrentVersion" names the running system, and that value.
 const std::vector<std::string> kSystemVersionKey = {"software", "microsoft", "windows nt",
@@ -109,7 +113,10 @@ std::string PersistentRoot(Hive hive) {
 }
 
 std::string VolatileRoot(Hive hive) {
-    if (hive == Hive::LocalMachine) return {};
+    if (hive == Hive::LocalMachine) {
+        std::lock_guard lock(g_mutex);
+        return g_machineVolatileFolder;
+    }
     std::string runtime = RuntimeDir();
     if (!runtime.empty()) return runtime + "/pictrans/registry";
     std::string temp = ToUtf8(PrivateTempDir());
@@ -127,11 +134,22 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Makes every missing level of an absolute path, private to the user.
-LONG MakeFolders(const std::string& path) {
+// The machine store is read by every user and written by its owner alone; a
+// user's store is private to the user.
+mode_t FolderMode(Hive hive) { return hive == Hive::LocalMachine ? 0755 : 0700; }
+mode_t ValuesFileMode(Hive hive) { return hive == Hive::LocalMachine ? 0644 : 0600; }
+
+// Makes every missing level of an absolute path with the hive's mode, which
+// the umask does not reduce.
+LONG MakeFolders(const std::string& path, Hive hive) {
+    const mode_t mode = FolderMode(hive);
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string level = path.substr(0, slash);
-        if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return ErrorFromErrno(errno);
+        if (mkdir(level.c_str(), mode) == 0) {
+            if (chmod(level.c_str(), mode) != 0) return ErrorFromErrno(errno);
+        } else if (errno != EEXIST) {
+            return ErrorFromErrno(errno);
+        }
         if (slash == std::string::npos) return ERROR_SUCCESS;
     }
 }
@@ -378,10 +396,9 @@ LONG SaveValues(Hive hive, const std::string& folder, const std::vector<Value>& 
     std::string text;
     for (const auto& v : values) text += FormatValue(v);
     if (text.size() > kValuesCap) return ERROR_NOT_ENOUGH_MEMORY;
-    // The machine-wide store is read by every user; a user's own, by its owner.
-    mode_t mode = hive == Hive::LocalMachine ? 0644 : 0600;
     errno = 0;
-    if (ReplaceFileContents(folder + "/" + kValuesFile, text, mode)) return ERROR_SUCCESS;
+    if (ReplaceFileContents(folder + "/" + kValuesFile, text, ValuesFileMode(hive)))
+        return ERROR_SUCCESS;
     return errno ? ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
 }
 
@@ -402,7 +419,7 @@ LONG ValueFolder(const KeyRef& ref, bool create, std::string& folder) {
     }
     folder = PersistentRoot(ref.hive);
     if (folder.empty()) return ERROR_FILE_NOT_FOUND;
-    return create ? MakeFolders(folder) : ERROR_SUCCESS;
+    return create ? MakeFolders(folder, ref.hive) : ERROR_SUCCESS;
 }
 
 LONG MakeKeyFolders(Hive hive, const std::vector<std::string>& path, bool isVolatile) {
@@ -415,7 +432,7 @@ LONG MakeKeyFolders(Hive hive, const std::vector<std::string>& path, bool isVola
             if (!IsFolder(Join(persistent, path, n)) && !KeyFolder(hive, path, n).empty())
                 return ERROR_CHILD_MUST_BE_VOLATILE;
     }
-    return MakeFolders(Join(root, path, path.size()));
+    return MakeFolders(Join(root, path, path.size()), hive);
 }
 
 bool MayWrite(const KeyRef& ref) {
@@ -547,9 +564,10 @@ LONG RegRestoreKeyW(HKEY key, LPCWSTR, DWORD) {
     return Resolve(key) ? ERROR_PRIVILEGE_NOT_HELD : ERROR_INVALID_HANDLE;
 }
 
-void SetMachineRegistryFolder(const std::string& folder) {
+void SetMachineRegistryFolder(const std::string& folder, const std::string& volatileFolder) {
     std::lock_guard lock(g_mutex);
     g_machineFolder = folder;
+    g_machineVolatileFolder = volatileFolder;
 }
 
 }  // namespace win

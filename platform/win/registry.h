@@ -7,8 +7,9 @@
 // may also write by hand. Names of keys and values match without regard to
 // the case of A to Z. HKEY_CURRENT_USER lives under $XDG_CONFIG_HOME and its
 // volatile keys under $XDG_RUNTIME_DIR, so they are gone after a restart;
-// HKEY_LOCAL_MACHINE is a system-wide folder fixed by the build, which only
-// its owner writes. "Software\Microsoft\Windows NT\CurrentVersion" answers
+// HKEY_LOCAL_MACHINE is a system-wide folder fixed by the build, its
+// volatile keys one under /run, both read by every user and written only by
+// their owner. "Software\Microsoft\Windows NT\CurrentVersion" answers
 // "CurrentVersion" with the running system's name and version.
 //
 // Text values hold UTF-16 bytes, as on Windows: sizes count them.
@@ -81,7 +82,8 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name);
 LONG RegSaveKeyW(HKEY key, LPCWSTR file, const void* security);
 LONG RegRestoreKeyW(HKEY key, LPCWSTR file, DWORD flags);
 
-// Moves HKEY_LOCAL_MACHINE to another folder, for tests.
-void SetMachineRegistryFolder(const std::string& folder);
+// Moves HKEY_LOCAL_MACHINE to other folders, for tests; without a folder
+// for its volatile keys, none can be made.
+void SetMachineRegistryFolder(const std::string& folder, const std::string& volatileFolder = {});
 
 }  // namespace win

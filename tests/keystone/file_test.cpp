@@ -83,6 +83,21 @@ TEST(File, FilesAndFolders) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST(File, CountFileInDirTakesOnlyStarAndQuestionMarkAsWildcards) {
+    ScratchDir tmp;
+    ASSERT_TRUE(std::filesystem::create_directory(tmp.file("empty")));
+    ASSERT_TRUE(std::filesystem::create_directory(tmp.file("odd")));
+    ASSERT_TRUE(WriteFile(tmp.file("odd/a[1].jpg"), "") && WriteFile(tmp.file("odd/b\\x.jpg"), ""));
+    const std::pair<const char*, int> cases[] = {
+        // An empty folder still holds "." and "..", which count as folders.
+        {"empty/*", 0},     {"empty/*.*", 0},    {"empty/?", 0},    {"empty/*.jpg", -1},
+        {"missing/*", -1},  {"odd/a[1].jpg", 1}, {"odd/[ab]*", -1}, {"odd/b\\x.jpg", 1},
+        {"odd/bx.jpg", -1}, {"odd/?[1]*", 1},    {"odd/*", 2},
+    };
+    for (const auto& [pattern, count] : cases)
+        EXPECT_EQ(File::CountFileInDir(tmp.wfile(pattern)), count) << pattern;
+}
+
 TEST(File, FileTypeTexts) {
     EXPECT_EQ(File::FileTypeToString(File::PDF), L"pdf");
     EXPECT_EQ(File::FileTypeToString(File::JPG), L"jpg");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/isolatedhome.h"
+#include "support/scratchdir.h"
 #include "win/errors.h"
 
 namespace {
@@ -66,6 +67,22 @@ TEST(KeystoneRegistry, NumbersAndTheirFailures) {
     EXPECT_EQ(key.Write(L"long", L"longer than four bytes"), 1);
     EXPECT_EQ(key.Read(L"long", &i), 0);
     EXPECT_EQ(i, 77);
+}
+
+TEST(KeystoneRegistry, CreateKeyOnTheMachineRootMakesAVolatileKey) {
+    IsolatedHome home;
+    ScratchDir machine;
+    win::SetMachineRegistryFolder(machine.path() + "registry", machine.path() + "run");
+    Registry key;  // on HKEY_LOCAL_MACHINE
+    ASSERT_EQ(key.CreateKey(L"Software\\Pictrans"), 1);
+    EXPECT_EQ(key.Write(L"PackageName", L"pkg-44"), 1);
+    EXPECT_TRUE(std::filesystem::exists(machine.path() + "run/software/pictrans/.values"));
+    EXPECT_FALSE(std::filesystem::exists(machine.path() + "registry/software/pictrans"));
+    Registry reader;
+    ASSERT_EQ(reader.Open(L"Software\\Pictrans"), ERROR_SUCCESS);
+    wchar_t text[101];
+    ASSERT_EQ(reader.Read(L"PackageName", text), 1);
+    EXPECT_STREQ(text, L"pkg-44");
 }
 
 TEST(KeystoneRegistry, WritesDeletesAndWhatCannotBeDone) {

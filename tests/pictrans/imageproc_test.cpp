@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/heicfixture.h"
+#include "support/heifwriter.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "support/tifffixture.h"
@@ -205,6 +207,71 @@ TEST_F(ImageProcTest, MediaSizeOfPicturesAndOfWhatIsNone) {
         EXPECT_EQ(none.height, 0) << path;
     }
     EXPECT_EQ(OpenFileCount(), openBefore);
+}
+
+TEST_F(ImageProcTest, HeifSizeIsThePrimaryPictureAsShown) {
+    using H = HeifWriter;
+    // As libheif's example: brand "mif1" first, two pictures, the second
+    // one primary.
+    H example("mif1", {"mif1", "heic"});
+    example.AddItem(20001, "hvc1", {H::HvcC(), H::Ispe(640, 427)});
+    example.AddItem(20004, "hvc1", {H::HvcC(), H::Ispe(1280, 854)});
+    example.SetPrimary(20004);
+    H cropped, turnedFirst, mirrored;
+    cropped.AddItem(1, "hvc1", {H::HvcC(), H::Ispe(64, 48), H::Clap(61, 2, 40, 1), H::Irot(3)});
+    turnedFirst.AddItem(1, "hvc1", {H::HvcC(), H::Ispe(64, 48), H::Irot(1), H::Clap(21, 2, 40, 1)});
+    mirrored.AddItem(1, "hvc1", {H::HvcC(), H::Ispe(64, 48), H::Imir(1)});
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int width, height;
+    };
+    std::vector<Case> cases = {
+        {"example.heic", example.Bytes(), 1280, 854},
+        {"phone.heic", HeifWriter::PhoneGrid(true, false, 1).Bytes(), 700, 1000},
+        {"grid-in-media-data.heic", HeifWriter::PhoneGrid(false, true, 2).Bytes(), 1000, 700},
+        // Half pixels round up, and a crop listed before a turn is turned.
+        {"cropped.heic", cropped.Bytes(), 40, 31},
+        {"turned-first.heic", turnedFirst.Bytes(), 11, 40},
+        {"mirrored.heic", mirrored.Bytes(), 64, 48},
+    };
+    // A coded picture by libheif, turned a quarter, brand "mif1" first.
+    std::string picture = dir.file("src.png"), coded = dir.file("coded.heic");
+    ASSERT_TRUE(RunConvert({"-size", "37x23", "-seed", "3", "plasma:", picture}));
+    ASSERT_TRUE(WriteTurnedHeic(picture, coded, 6));
+    std::string mif1 = ReadFile(coded);
+    ASSERT_EQ(mif1.substr(4, 8), "ftypheic");
+    cases.push_back({"coded.heic", mif1.replace(8, 4, "mif1"), 23, 37});
+    for (const Case& c : cases) {
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(WriteFile(path, c.bytes));
+        int width = 0, height = 0;
+        ASSERT_TRUE(LibheifPrimarySize(path, width, height)) << c.name;
+        EXPECT_EQ(width, c.width) << c.name << " (libheif)";
+        EXPECT_EQ(height, c.height) << c.name << " (libheif)";
+        testing::internal::CaptureStderr();
+        MediaSize size = ImageProc::GetMediaSize(W(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        EXPECT_EQ(size.width, c.width) << c.name;
+        EXPECT_EQ(size.height, c.height) << c.name;
+    }
+    // The size comes from the content, whatever the name.
+    std::string renamed = dir.file("example.photo");
+    ASSERT_TRUE(WriteFile(renamed, example.Bytes()));
+    EXPECT_EQ(ImageProc::GetMediaSize(W(renamed)).width, 1280);
+    // No size to be read: the readers give up without a word.
+    H noExtent("mif1", {"mif1"}), video("isom", {"isom", "mp41"});
+    noExtent.AddItem(1, "hvc1", {H::HvcC()});
+    video.AddItem(1, "hvc1", {H::HvcC(), H::Ispe(64, 48)});
+    for (const H& none : {noExtent, video}) {
+        std::string path = dir.file("none.heic");
+        ASSERT_TRUE(WriteFile(path, none.Bytes()));
+        testing::internal::CaptureStderr();
+        MediaSize size = ImageProc::GetMediaSize(W(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(size.width, 0);
+        EXPECT_EQ(size.height, 0);
+    }
 }
 
 TEST_F(ImageProcTest, MediaSizeOfEveryPictureFormatComesFromItsHeader) {

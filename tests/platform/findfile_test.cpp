@@ -34,6 +34,15 @@ TEST(FindFiles, YieldsNamesInNtfsOrderWithWindowsAttributes) {
         EXPECT_EQ(all[i].attributes, expected[i].second) << i;
     }
 
+    // The folder's own entries, first when asked for, are plain folders.
+    auto withDots = win::FindFiles(tmp.wpath() + L"*", win::DotEntries::Yield);
+    ASSERT_EQ(withDots.size(), 8u);
+    EXPECT_EQ(withDots[0].name, L".");
+    EXPECT_EQ(withDots[1].name, L"..");
+    EXPECT_EQ(withDots[0].attributes, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(withDots[1].attributes, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(withDots[2].name, L".dot");
+
     auto jpgs = win::FindFiles(tmp.wpath() + L"*.JPG");
     ASSERT_EQ(jpgs.size(), 1u);
     EXPECT_EQ(jpgs[0].name, L"b.jpg");

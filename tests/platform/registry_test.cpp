@@ -1,5 +1,7 @@
 #include "win/registry.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,6 +148,60 @@ TEST(Registry, VolatileKeysLiveInTheRuntimeFolder) {
     LONG status = 0;
     GetText(session.handle, L"v", &status);
     EXPECT_EQ(status, ERROR_KEY_DELETED);
+}
+
+TEST(Registry, EachStoreKeepsItsKeysWhereAndAsItsReadersNeed) {
+    IsolatedHome home;
+    ScratchDir machine;
+    win::SetMachineRegistryFolder(machine.path() + "registry", machine.path() + "run/registry");
+    using std::filesystem::perms;
+    struct Case {
+        HKEY root;
+        DWORD options;
+        std::string store;  // where the key's folder lies
+        perms folder, values;
+    } cases[] = {
+        // The machine's keys, volatile ones included, are read by every user.
+        {HKEY_LOCAL_MACHINE, 0, machine.path() + "registry", perms(0755), perms(0644)},
+        {HKEY_LOCAL_MACHINE, REG_OPTION_VOLATILE, machine.path() + "run/registry", perms(0755),
+         perms(0644)},
+        {HKEY_CURRENT_USER, 0, home.config() + "/pictrans/registry", perms(0700), perms(0600)},
+        {HKEY_CURRENT_USER, REG_OPTION_VOLATILE, home.runtime() + "/pictrans/registry", perms(0700),
+         perms(0600)},
+    };
+    // Not even a strict umask narrows them.
+    const mode_t umaskBefore = umask(077);
+    for (const Case& c : cases) {
+        const std::wstring name = c.options ? L"Session" : L"Lasting";
+        Key key;
+        EXPECT_EQ(Create(c.root, (L"Software\\Pictrans\\" + name).c_str(), c.options, key),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(SetText(key.handle, L"v", name), ERROR_SUCCESS);
+    }
+    umask(umaskBefore);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        const std::string key =
+            c.store + (c.options ? "/software/pictrans/session" : "/software/pictrans/lasting");
+        for (const std::string& folder : {c.store, c.store + "/software", key})
+            EXPECT_EQ(std::filesystem::status(folder).permissions(), c.folder) << folder;
+        EXPECT_EQ(std::filesystem::status(key + "/.values").permissions(), c.values);
+    }
+    // After a restart the machine's volatile key is gone, its lasting one not.
+    std::filesystem::remove_all(machine.path() + "run");
+    Key gone, kept;
+    EXPECT_EQ(win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Pictrans\\Session", 0, KEY_READ,
+                                 &gone.handle),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(win::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Pictrans\\Lasting", 0, KEY_READ,
+                                 &kept.handle),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetText(kept.handle, L"v"), L"Lasting");
+    // Without a folder for them, the machine keeps no volatile keys.
+    win::SetMachineRegistryFolder(machine.path() + "registry");
+    Key none;
+    EXPECT_EQ(Create(HKEY_LOCAL_MACHINE, L"Software\\Other", REG_OPTION_VOLATILE, none),
+              ERROR_ACCESS_DENIED);
 }
 
 TEST(Registry, HandWrittenMachineStoreIsReadAndBrokenFilesAreLeftAlone) {

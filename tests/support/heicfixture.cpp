@@ -68,3 +68,15 @@ bool WriteTurnedHeic(const std::string& picture, const std::string& heic, int or
     }
     return heif_context_write_to_file(context.get(), heic.c_str()).code == heif_error_Ok;
 }
+
+bool LibheifPrimarySize(const std::string& heic, int& width, int& height) {
+    Owned<heif_context, heif_context_free> context(heif_context_alloc());
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_read_from_file(context.get(), heic.c_str(), nullptr).code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return false;
+    Owned<heif_image_handle, heif_image_handle_release> handle(rawHandle);
+    width = heif_image_handle_get_width(handle.get());
+    height = heif_image_handle_get_height(handle.get());
+    return true;
+}

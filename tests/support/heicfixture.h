@@ -10,3 +10,8 @@
 // also recorded in an Exif block, as cameras do, and must not turn the
 // picture a second time. True when the file was written.
 bool WriteTurnedHeic(const std::string& picture, const std::string& heic, int orientation);
+
+// The primary picture's size as libheif reads it from the file's boxes,
+// turned and cropped as it would be shown; false when libheif refuses the
+// file.
+bool LibheifPrimarySize(const std::string& heic, int& width, int& height);
