@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -267,11 +268,14 @@ TEST_F(SourcesTest, BigTiffPsdAndCursorsLoad) {
     }
 }
 
-// An 8 x 8 JP2 file of one colour, written by OpenJPEG with the colour
-// space (and the colr box it implies) given: one sample value and one
-// subsampling factor per component.
+// An 8 x 8 JPEG 2000 file of one colour, written by OpenJPEG in the given
+// form (a JP2 file or a bare code stream) with the colour space (and the
+// colr box it implies) given: one sample value and one subsampling factor
+// per component. The component at alphaAt (if any) is marked as alpha,
+// which gives a JP2 file a channel definition box.
 bool WriteSolidJp2(const std::string& path, OPJ_COLOR_SPACE space,
-                   const std::vector<std::pair<int, unsigned>>& components) {
+                   const std::vector<std::pair<int, unsigned>>& components,
+                   OPJ_CODEC_FORMAT format = OPJ_CODEC_JP2, int alphaAt = -1) {
     constexpr unsigned kSide = 8;
     std::vector<opj_image_cmptparm_t> parts(components.size());
     for (std::size_t c = 0; c < parts.size(); ++c) {
@@ -287,13 +291,14 @@ bool WriteSolidJp2(const std::string& path, OPJ_COLOR_SPACE space,
     for (std::size_t c = 0; c < parts.size(); ++c)
         for (unsigned i = 0; i < parts[c].w * parts[c].h; ++i)
             image->comps[c].data[i] = components[c].first;
+    if (alphaAt >= 0) image->comps[alphaAt].alpha = 1;
     opj_cparameters_t params;
     opj_set_default_encoder_parameters(&params);
     params.tcp_numlayers = 1;
     params.tcp_rates[0] = 0;
     params.cp_disto_alloc = 1;
     params.numresolution = 2;
-    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+    opj_codec_t* codec = opj_create_compress(format);
     opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
     bool ok = codec && stream && opj_setup_encoder(codec, &params, image) &&
               opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
@@ -302,6 +307,26 @@ bool WriteSolidJp2(const std::string& path, OPJ_COLOR_SPACE space,
     if (codec) opj_destroy_codec(codec);
     opj_image_destroy(image);
     return ok;
+}
+
+// Rewrites the entries of a JP2 file's channel definition box (channel,
+// type, association), keeping their count: OpenJPEG writes at most one
+// alpha channel for the whole picture.
+bool RewriteChannelDefinitions(const std::string& path,
+                               const std::vector<std::array<std::uint16_t, 3>>& entries) {
+    std::string bytes = ReadFile(path);
+    std::size_t at = bytes.find("cdef");
+    if (at == std::string::npos || at + 6 + 6 * entries.size() > bytes.size()) return false;
+    std::size_t count = static_cast<unsigned char>(bytes[at + 4]) << 8 |
+                        static_cast<unsigned char>(bytes[at + 5]);
+    if (count != entries.size()) return false;
+    at += 6;
+    for (const auto& entry : entries)
+        for (std::uint16_t v : entry) {
+            bytes[at++] = static_cast<char>(v >> 8);
+            bytes[at++] = static_cast<char>(v & 0xFF);
+        }
+    return WriteFile(path, bytes);
 }
 
 TEST_F(SourcesTest, Jpeg2000ColourSpacesBecomeRgb) {
@@ -328,6 +353,43 @@ TEST_F(SourcesTest, Jpeg2000ColourSpacesBecomeRgb) {
         EXPECT_NEAR(p[0], c.r, 3);
         EXPECT_NEAR(p[1], c.g, 3);
         EXPECT_NEAR(p[2], c.b, 3);
+    }
+}
+
+TEST_F(SourcesTest, Jpeg2000WithMoreThanFourComponentsLoadsAsImageMagickReadsIt) {
+    // Per-channel alpha: the colours stored blue first and one opacity
+    // channel for each colour, which the channel definitions put in order.
+    std::string perChannel = dir.file("per-channel-alpha.jp2");
+    ASSERT_TRUE(WriteSolidJp2(perChannel, OPJ_CLRSPC_SRGB,
+                              {{30, 1}, {20, 1}, {10, 1}, {128, 1}, {128, 1}, {128, 1}},
+                              OPJ_CODEC_JP2, 3));
+    constexpr std::uint16_t kColour = 0, kOpacity = 1;
+    ASSERT_TRUE(RewriteChannelDefinitions(perChannel, {{0, kColour, 3},
+                                                       {1, kColour, 2},
+                                                       {2, kColour, 1},
+                                                       {3, kOpacity, 3},
+                                                       {4, kOpacity, 2},
+                                                       {5, kOpacity, 1}}));
+    // A code stream of 257 components, more than fit in a byte.
+    std::vector<std::pair<int, unsigned>> many;
+    for (int c = 0; c < 257; ++c) many.push_back({(c * 37 + 10) % 256, 1});
+    std::string manyPath = dir.file("257-components.j2k");
+    ASSERT_TRUE(WriteSolidJp2(manyPath, OPJ_CLRSPC_UNKNOWN, many, OPJ_CODEC_J2K));
+    struct Case {
+        std::string path;
+        std::vector<std::uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {perChannel, {10, 20, 30, 128}},
+        {manyPath, {10, 47, 84, 121}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(Load(c.path));
+        DecodedImage kit = KitRgba(image);
+        ASSERT_EQ(kit.width, 8);
+        EXPECT_EQ(std::vector<std::uint8_t>(kit.samples.begin(), kit.samples.begin() + 4), c.rgba);
+        EXPECT_LE(MeanAbsDiff(kit, DecodeRgba(c.path)), 0.5);
     }
 }
 
