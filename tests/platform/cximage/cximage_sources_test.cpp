@@ -268,6 +268,75 @@ TEST_F(SourcesTest, BigTiffPsdAndCursorsLoad) {
     }
 }
 
+// An 8 x 2 TIFF of 12-bit grey samples (a ramp from 0 to 4095 along each
+// row) with the extra tags given, its strip cut by `missing` bytes.
+std::string Grey12Tiff(const std::vector<TiffTag>& extra, std::size_t missing = 0) {
+    std::string row;
+    for (std::uint32_t x = 0; x < 8; x += 2) {
+        std::uint32_t a = x * 585, b = (x + 1) * 585;  // two samples in three bytes
+        row += static_cast<char>(a >> 4);
+        row += static_cast<char>((a & 15) << 4 | b >> 8);
+        row += static_cast<char>(b & 0xFF);
+    }
+    std::string pixels = row + row;
+    std::vector<TiffTag> tags = {
+        {256, 4, {8}, ""}, {257, 4, {2}, ""}, {258, 3, {12}, ""},
+        {259, 3, {1}, ""}, {262, 3, {1}, ""}, {273, 4, {0}, ""},
+        {277, 3, {1}, ""}, {278, 4, {2}, ""}, {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
+    };
+    tags.insert(tags.end(), extra.begin(), extra.end());
+    return MakeTiff(tags, pixels.substr(0, pixels.size() - missing));
+}
+
+TEST_F(SourcesTest, TiffOfEverySampleSizeLoads) {
+    // Sample sizes and layouts that libtiff's RGBA interface refuses.
+    auto photo = [](std::vector<std::string> extra) {
+        std::vector<std::string> all = {"-size", "37x23", "-seed", "5", "plasma:"};
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int bpp;
+    };
+    const Case cases[] = {
+        {"grey6.tif", {"-colorspace", "Gray", "-depth", "6"}, 8},
+        {"grey12.tif", {"-colorspace", "Gray", "-depth", "12"}, 8},
+        {"grey32.tif", {"-colorspace", "Gray", "-depth", "32"}, 8},
+        {"rgb2.tif", {"-depth", "2"}, 24},
+        {"rgb10.tif", {"-depth", "10", "-compress", "zip"}, 24},
+        {"rgb14-planar.tif", {"-depth", "14", "-interlace", "Plane"}, 24},
+        {"rgb32.tif", {"-depth", "32"}, 24},
+        {"rgba12.tif",
+         {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel", "-depth", "12"},
+         32},
+        {"cmyk16.tif", {"-colorspace", "CMYK", "-depth", "16"}, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Make(photo(c.args), c.name);
+        ASSERT_TRUE(Load(path));
+        EXPECT_EQ(image.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_TIF));
+        EXPECT_EQ(image.GetBpp(), c.bpp);
+        EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(path)), 1.0);
+    }
+    // Turned as the file says, like every TIFF.
+    std::string turned = Make(photo({"-depth", "12", "-orient", "RightTop"}), "turned12.tif");
+    std::string upright = dir.file("upright.png");
+    ASSERT_TRUE(RunConvert({turned, "-auto-orient", upright}));
+    ASSERT_TRUE(Load(turned));
+    EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(upright)), 1.0);
+    // A private tag is no damage; a cut strip is.
+    ASSERT_TRUE(WriteFile(dir.file("private.tif"), Grey12Tiff({{65000, 4, {7}, ""}})));
+    ASSERT_TRUE(Load(dir.file("private.tif")));
+    ASSERT_EQ(image.GetBpp(), 8);
+    EXPECT_EQ(image.GetPixels().Row(1)[7], 255);
+    EXPECT_EQ(image.GetPixels().Row(1)[1], 36);
+    ASSERT_TRUE(WriteFile(dir.file("cut.tif"), Grey12Tiff({}, 5)));
+    EXPECT_FALSE(Load(dir.file("cut.tif")));
+}
+
 // An 8 x 8 JPEG 2000 file of one colour, written by OpenJPEG in the given
 // form (a JP2 file or a bare code stream) with the colour space (and the
 // colr box it implies) given: one sample value and one subsampling factor
