@@ -337,6 +337,43 @@ TEST_F(SourcesTest, TiffOfEverySampleSizeLoads) {
     EXPECT_FALSE(Load(dir.file("cut.tif")));
 }
 
+TEST_F(SourcesTest, IconSizeIsTheBitmapsOwnWhereTheDirectoryClaimsMore) {
+    // A bitmap's header counts its mask's rows too.
+    std::string icon = ReadFile(Make({"-size", "16x16", "-seed", "3", "plasma:"}, "a.ico"));
+    const std::size_t bitmap = static_cast<unsigned char>(icon[18]);
+    ASSERT_EQ(icon.substr(bitmap, 4), std::string("\x28\0\0\0", 4));
+    struct Case {
+        const char* name;
+        std::uint8_t listedWidth, listedHeight;
+        std::uint8_t bitmapWidth, bitmapHeight;
+        DWORD width, height;
+    };
+    const Case cases[] = {
+        {"listed-16x32.ico", 16, 32, 16, 32, 16, 16},  // as Pillow's hopper_unexpected.ico
+        {"bitmap-32x32.ico", 16, 16, 32, 64, 16, 16},
+        {"bitmap-8x8.ico", 16, 16, 8, 16, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = icon;
+        bytes[6] = static_cast<char>(c.listedWidth);
+        bytes[7] = static_cast<char>(c.listedHeight);
+        bytes[bitmap + 4] = static_cast<char>(c.bitmapWidth);
+        bytes[bitmap + 8] = static_cast<char>(c.bitmapHeight);
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(WriteFile(path, bytes));
+        ASSERT_EQ(Identify(path, "%w %h"),
+                  std::to_string(c.width) + " " + std::to_string(c.height));
+        DWORD width = 0, height = 0;
+        ASSERT_TRUE(CxImage::ReadSize(win::FromUtf8(path).c_str(), width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        ASSERT_TRUE(Load(path));
+        EXPECT_EQ(image.GetWidth(), c.width);
+        EXPECT_EQ(image.GetHeight(), c.height);
+    }
+}
+
 // An 8 x 8 JPEG 2000 file of one colour, written by OpenJPEG in the given
 // form (a JP2 file or a bare code stream) with the colour space (and the
 // colr box it implies) given: one sample value and one subsampling factor
