@@ -145,7 +145,8 @@ TEST_F(ImageProcTest, KitSavesWriteTiffAndJpeUnderTheirOtherNames) {
         SCOPED_TRACE(c.name);
         std::string route = c.route;
         CDuiString out = W(dir.file(c.name));
-        proc.SetColorMode(static_cast<int>(route == "grey" ? ColorMode::Gray : ColorMode::Original));
+        proc.SetColorMode(
+            static_cast<int>(route == "grey" ? ColorMode::Gray : ColorMode::Original));
         int result = route == "resize"      ? proc.ResizeImage(W(src), out)
                      : route == "watermark" ? proc.AddWatermark(W(src), out, WatermarkKind::Text)
                                             : proc.ConvertImage(W(src), out);

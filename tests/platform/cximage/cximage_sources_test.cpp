@@ -280,9 +280,15 @@ std::string Grey12Tiff(const std::vector<TiffTag>& extra, std::size_t missing = 
     }
     std::string pixels = row + row;
     std::vector<TiffTag> tags = {
-        {256, 4, {8}, ""}, {257, 4, {2}, ""}, {258, 3, {12}, ""},
-        {259, 3, {1}, ""}, {262, 3, {1}, ""}, {273, 4, {0}, ""},
-        {277, 3, {1}, ""}, {278, 4, {2}, ""}, {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
+        {256, 4, {8}, ""},
+        {257, 4, {2}, ""},
+        {258, 3, {12}, ""},
+        {259, 3, {1}, ""},
+        {262, 3, {1}, ""},
+        {273, 4, {0}, ""},
+        {277, 3, {1}, ""},
+        {278, 4, {2}, ""},
+        {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
     };
     tags.insert(tags.end(), extra.begin(), extra.end());
     return MakeTiff(tags, pixels.substr(0, pixels.size() - missing));
@@ -423,8 +429,8 @@ bool RewriteChannelDefinitions(const std::string& path,
     std::string bytes = ReadFile(path);
     std::size_t at = bytes.find("cdef");
     if (at == std::string::npos || at + 6 + 6 * entries.size() > bytes.size()) return false;
-    std::size_t count = static_cast<unsigned char>(bytes[at + 4]) << 8 |
-                        static_cast<unsigned char>(bytes[at + 5]);
+    std::size_t count =
+        static_cast<unsigned char>(bytes[at + 4]) << 8 | static_cast<unsigned char>(bytes[at + 5]);
     if (count != entries.size()) return false;
     at += 6;
     for (const auto& entry : entries)
