@@ -43,6 +43,12 @@ CDuiString ExtensionBySplitExtension(const CDuiString& path) {
     return ext;
 }
 
+// The text after the path's last ".", or the whole path when it holds none.
+CDuiString ExtensionAfterLastDot(const CDuiString& path) {
+    int dot = path.ReverseFind(L'.');
+    return dot < 0 ? path : path.Mid(dot + 1);
+}
+
 }  // namespace
 
 ImageProc::ImageProc()
@@ -97,8 +103,22 @@ int ImageProc::ConvertInKit(const CDuiString& src, const CDuiString& dst, KitRou
     }
     if (route == KitRoute::Fallback && m_nColorMode == static_cast<int>(ColorMode::TrueColor))
         m_image.IncreaseBpp(24);
-    FormatId format = GetFormatId(ExtensionBySplitExtension(dst));
-    return m_image.Save(dst, static_cast<DWORD>(format)) ? 0 : kSaveFailed;
+    return SaveWorkImageAs(dst, ExtensionBySplitExtension(dst)) ? 0 : kSaveFailed;
+}
+
+bool ImageProc::SaveWorkImageAs(const CDuiString& dst, const CDuiString& ext) {
+    // The option pages offer PDF with every colour mode and for resizing,
+    // and the watermark and resize runs keep a source's own extension, which
+    // may be "tiff" or "jpe": none of them has a format number.
+    if (IsOneOf(ext, {L"pdf"})) return WriteWorkImageAsPdf(dst) == 0;
+    DWORD format = static_cast<DWORD>(GetFormatId(ext));
+    if (IsOneOf(ext, {L"tiff"})) format = CXIMAGE_FORMAT_TIF;
+    if (IsOneOf(ext, {L"jpe"})) format = CXIMAGE_FORMAT_JPG;
+    return m_image.Save(dst, format);
+}
+
+bool ImageProc::SaveWorkImage(const CDuiString& dst) {
+    return SaveWorkImageAs(dst, ExtensionAfterLastDot(dst));
 }
 
 FormatId ImageProc::GetFormatId(const CDuiString& ext) {
@@ -112,8 +132,7 @@ FormatId ImageProc::GetFormatId(const CDuiString& ext) {
 FormatId ImageProc::GetFormatIdOfPath(const CDuiString& path) {
     // A path without a dot is taken whole, so a file named just "jpg" is a
     // JPEG.
-    int dot = path.ReverseFind(L'.');
-    return GetFormatId(dot < 0 ? path : path.Mid(dot + 1));
+    return GetFormatId(ExtensionAfterLastDot(path));
 }
 
 bool ImageProc::IsSupportedFile(const CDuiString& path, bool allowHeic) {

@@ -115,4 +115,14 @@ private:
     // Frees the work image's picture and loads src into it: false when it
     // did not load.
     bool LoadWorkImage(const CDuiString& src);
+    // Saves the work image into dst in the format that the extension ext
+    // names: its FormatId, or a one-page PDF through the program's own
+    // writer for "pdf", TIFF for "tiff" and JPEG for "jpe". False when
+    // nothing was written.
+    bool SaveWorkImageAs(const CDuiString& dst, const CDuiString& ext);
+    // The same with the extension that GetFormatIdOfPath reads from dst.
+    bool SaveWorkImage(const CDuiString& dst);
+    // Writes the work image as the one page of a PDF, as ConvertToPdf does
+    // after loading; ConvertToPdf's results.
+    int WriteWorkImageAsPdf(const CDuiString& dst);
 };

@@ -42,9 +42,13 @@ private:
 }  // namespace
 
 int ImageProc::ConvertToPdf(const CDuiString& src, const CDuiString& dst) {
-    PdfProc pdf;
     // A failed load must not let the picture of an earlier call be written.
     if (!LoadWorkImage(src)) return kPdfNotMade;
+    return WriteWorkImageAsPdf(dst);
+}
+
+int ImageProc::WriteWorkImageAsPdf(const CDuiString& dst) {
+    PdfProc pdf;
     // The page's JPEG keeps no alpha: transparent parts are laid on white
     // rather than showing the colours they hid.
     m_image.AlphaStrip();

@@ -33,5 +33,5 @@ int ImageProc::ResizeImage(const CDuiString& src, const CDuiString& dst) {
                     height == static_cast<long>(m_image.GetHeight());
     if (!resized && width > 0 && height > 0 && !sameSize) return kSaveFailed;
     m_image.SetJpegQuality(m_nQuality);
-    return m_image.Save(dst, static_cast<DWORD>(GetFormatIdOfPath(dst))) ? kSaved : kSaveFailed;
+    return SaveWorkImage(dst) ? kSaved : kSaveFailed;
 }

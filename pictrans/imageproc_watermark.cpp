@@ -87,7 +87,7 @@ int ImageProc::AddTextWatermark(const CDuiString& src, const CDuiString& dst) {
                                    static_cast<int>(m_image.GetHeight()));
         m_image.DrawStringEx(nullptr, at.x, at.y, info.get(), false);
     }
-    return m_image.Save(dst, static_cast<DWORD>(GetFormatIdOfPath(dst))) ? kSaved : kSaveFailed;
+    return SaveWorkImage(dst) ? kSaved : kSaveFailed;
 }
 
 int ImageProc::AddImageWatermark(const CDuiString& src, const CDuiString& dst) {
@@ -101,5 +101,5 @@ int ImageProc::AddImageWatermark(const CDuiString& src, const CDuiString& dst) {
         static_cast<int>(m_image.GetWidth()), static_cast<int>(m_image.GetHeight()),
         static_cast<int>(mark.GetWidth()), static_cast<int>(mark.GetHeight()));
     m_image.Mix(mark, CxImage::OpAlphaBlend, offset.x, offset.y, true);
-    return m_image.Save(dst, static_cast<DWORD>(GetFormatIdOfPath(dst))) ? kSaved : kSaveFailed;
+    return SaveWorkImage(dst) ? kSaved : kSaveFailed;
 }

@@ -48,6 +48,13 @@ done
 seed gif interlaced.gif "$src" -interlace GIF
 convert "$src" TIFF64:"$corpus/tif/big.tif"
 seed tif jpeg.tif "$src" -compress jpeg
+# Sample layouts that libtiff's RGBA interface refuses.
+seed tif grey12.tif "$grey" -depth 12
+seed tif planar10.tif "$src" -depth 10 -interlace Plane
+seed tif cmyk16.tif "$src" -colorspace CMYK -depth 16
+# A GIF without any colour table: four pixels of 8-bit indices.
+printf 'GIF89a\x04\x00\x01\x00\x07\x00\x00,\x00\x00\x00\x00\x04\x00\x01\x00\x00\x08\x07\x00\x01\x90\x41\xf6\x2f\x20\x00;' \
+  >"$corpus/gif/no-table.gif"
 seed tga palette.tga "$src" -type Palette
 seed pnm ascii.pnm "$src" -compress none
 seed wbmp a.wbmp "$grey"

@@ -66,6 +66,10 @@ bool PingMagick(unsigned format, const std::string& path, std::uint32_t& width,
 bool DecodeMagick(unsigned format, const std::string& path, Decoded& out);
 bool EncodeMagick(unsigned format, const Pixels& px, const std::string& path,
                   const EncodeOptions& opt);
+// A TIFF whose sample layout libtiff's RGBA interface refuses (sizes other
+// than 1, 2, 4, 8 and 16 bits, 16-bit CMYK), through ImageMagick's library:
+// its first page as stored, not turned, grey kept as one channel.
+bool DecodeMagickTiff(const std::string& path, Decoded& out);
 
 // The decoder and encoder of a format number; null where there is none.
 bool DecodeFormat(unsigned format, const std::string& path, Decoded& out);

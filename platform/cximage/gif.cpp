@@ -57,8 +57,10 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 // can claim a screen of gigabytes.
 bool ReadFrame(GifFileType* gif, int transparent, Decoded& out) {
     const GifImageDesc& desc = gif->Image;
+    // Without any colour table the index is the grey level, as Pillow reads
+    // such a file: the format leaves the colours to the reader then.
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || desc.Width <= 0 || desc.Height <= 0) return false;
+    if (desc.Width <= 0 || desc.Height <= 0) return false;
     int channels = transparent == kNoTransparency ? 3 : 4;
     Pixels& px = out.pixels;
     if (!px.Allocate(static_cast<std::uint64_t>(desc.Width),
@@ -71,7 +73,10 @@ bool ReadFrame(GifFileType* gif, int transparent, Decoded& out) {
         for (GifPixelType index : line) {
             // An index past the palette is black.
             GifColorType c{0, 0, 0};
-            if (index < map->ColorCount) c = map->Colors[index];
+            if (!map)
+                c = GifColorType{index, index, index};
+            else if (index < map->ColorCount)
+                c = map->Colors[index];
             d[0] = c.Red;
             d[1] = c.Green;
             d[2] = c.Blue;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -154,7 +155,10 @@ bool BmpSize(const HeaderFile& f, Size& size) {
 }
 
 // Icons and cursors: the first image of the directory, whose own header
-// holds its size when it is a PNG; 0 in the directory stands for 256.
+// holds its size when it is a PNG. For a bitmap the loader (ImageMagick's
+// icon reader) takes each side from the directory unless the bitmap's own
+// header, its height counting the mask's rows too and each side cut to a
+// byte as the directory's are, says less; 0 stands for 256.
 bool IconSize(const HeaderFile& f, Size& size) {
     std::array<std::uint8_t, 22> head{};  // directory head and first entry
     if (!f.Read(0, head) || Le16(&head[4]) == 0) return false;
@@ -163,7 +167,16 @@ bool IconSize(const HeaderFile& f, Size& size) {
         size = {Be32(&image[16]), Be32(&image[20])};
         return true;
     }
-    size = {head[6] ? head[6] : 256u, head[7] ? head[7] : 256u};
+    std::uint32_t width = head[6], height = head[7];
+    std::array<std::uint8_t, 12> bitmap{};  // header size, width, height
+    if (f.Read(Le32(&head[18]), bitmap)) {
+        auto own = [&](std::size_t at, int share) {
+            return static_cast<std::uint8_t>(static_cast<std::int32_t>(Le32(&bitmap[at])) / share);
+        };
+        width = std::min<std::uint32_t>(width, own(4, 1));
+        height = std::min<std::uint32_t>(height, own(8, 2));
+    }
+    size = {width ? width : 256u, height ? height : 256u};
     return true;
 }
 

@@ -45,13 +45,51 @@ std::uint8_t Sample(const opj_image_comp_t& comp, std::uint32_t x, std::uint32_t
 }
 
 bool ComponentsUsable(const opj_image_t& image) {
-    if (image.numcomps < 1 || image.numcomps > 4) return false;
+    if (image.numcomps < 1) return false;
     for (std::uint32_t c = 0; c < image.numcomps; ++c) {
         const opj_image_comp_t& comp = image.comps[c];
         if (!comp.data || comp.w == 0 || comp.h == 0 || comp.prec < 1 || comp.prec > 31)
             return false;
     }
     return true;
+}
+
+// A component's kind, as the channel definitions give it; others are
+// unspecified.
+constexpr OPJ_UINT16 kColourChannel = 0;
+constexpr OPJ_UINT16 kOpacity = 1;
+constexpr OPJ_UINT16 kPremultipliedOpacity = 2;
+
+// The components that make the picture: one grey or three colour ones, and
+// an alpha one or none (-1).
+struct Layout {
+    int colour[3] = {};
+    int colours = 0;
+    int alpha = -1;
+};
+
+// A file whose channel definitions mark opacity (OpenJPEG has put its
+// colours in order by then) gives its colours and its first opacity
+// channel; per-channel opacity has no other form here. Without that, as
+// ImageMagick reads them: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA, and
+// components past the fourth unused.
+bool ChooseLayout(const opj_image_t& image, Layout& layout) {
+    const int count = static_cast<int>(image.numcomps);
+    for (int c = 0; c < count; ++c) {
+        const OPJ_UINT16 kind = image.comps[c].alpha;
+        if (kind == kColourChannel && layout.colours < 3)
+            layout.colour[layout.colours++] = c;
+        else if ((kind == kOpacity || kind == kPremultipliedOpacity) && layout.alpha < 0)
+            layout.alpha = c;
+    }
+    if (layout.alpha < 0) {
+        layout.colours = count >= 3 ? 3 : 1;
+        for (int c = 0; c < layout.colours; ++c) layout.colour[c] = c;
+        layout.alpha = count == 2 ? 1 : count >= 4 ? 3 : -1;
+    } else if (layout.colours == 2 || image.color_space == OPJ_CLRSPC_GRAY) {
+        layout.colours = 1;
+    }
+    return layout.colours > 0;
 }
 
 std::uint8_t Clamp8(double v) {
@@ -67,23 +105,25 @@ void YccToRgb(std::uint8_t* p) {
 }
 
 bool CopyOut(const opj_image_t& image, Pixels& px) {
-    if (!ComponentsUsable(image)) return false;
+    Layout layout;
+    if (!ComponentsUsable(image) || !ChooseLayout(image, layout)) return false;
     std::uint32_t width = image.x1 - image.x0, height = image.y1 - image.y0;
     // The file's colour space decides how the samples become RGB: OpenJPEG
     // hands them over as stored.
     const bool ycc =
         (image.color_space == OPJ_CLRSPC_SYCC || image.color_space == OPJ_CLRSPC_EYCC) &&
-        image.numcomps >= 3;
+        layout.colours == 3;
     // Grey with alpha is kept as RGBA: the kit has no two-channel form.
-    int channels = image.numcomps == 2 ? 4 : static_cast<int>(image.numcomps);
-    static constexpr int kGreyAlpha[4] = {0, 0, 0, 1};
+    const int channels = layout.alpha >= 0 ? 4 : layout.colours;
     if (!px.Allocate(width, height, channels)) return false;
     std::uint8_t pixel[4] = {};
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t* d = px.Row(y);
         for (std::uint32_t x = 0; x < width; ++x, d += channels) {
-            for (int c = 0; c < channels; ++c)
-                pixel[c] = Sample(image.comps[image.numcomps == 2 ? kGreyAlpha[c] : c], x, y);
+            for (int c = 0; c < layout.colours; ++c)
+                pixel[c] = Sample(image.comps[layout.colour[c]], x, y);
+            if (layout.colours == 1) pixel[1] = pixel[2] = pixel[0];
+            if (layout.alpha >= 0) pixel[3] = Sample(image.comps[layout.alpha], x, y);
             if (ycc) YccToRgb(pixel);
             std::copy_n(pixel, channels, d);
         }

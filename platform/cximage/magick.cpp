@@ -1,8 +1,9 @@
 // The formats ImageMagick's library reads and writes for the kit: BMP
 // (reading), ICO (cursors too), TGA (writing), PCX, WBMP, WMF (reading), PGX, PNM,
-// Sun raster, MNG and PSD (reading: the merged picture). Files pass through memory blobs with the
+// Sun raster, MNG and PSD (reading: the merged picture), and the TIFF sample layouts that
+// libtiff's RGBA interface refuses (reading). Files pass through memory blobs with the
 // format named explicitly, so no file name is ever interpreted by ImageMagick, and any exception
-// (its warnings included) fails the operation.
+// (its warnings included, but for TIFF) fails the operation.
 #include <Magick++.h>
 #include <sys/stat.h>
 
@@ -54,6 +55,8 @@ const char* MagickName(unsigned format) {
             return "MNG";
         case CXIMAGE_FORMAT_PSD:
             return "PSD";
+        case CXIMAGE_FORMAT_TIF:
+            return "TIFF";
         default:
             return nullptr;
     }
@@ -92,13 +95,37 @@ bool PingFile(unsigned format, const std::string& path, Magick::Blob& blob, Magi
     InitMagick();
     blob.update(bytes.data(), bytes.size());
     image.magick(name);
+    if (format == CXIMAGE_FORMAT_TIF) {
+        // libtiff warns of every private tag, and the kit's TIFF reader has
+        // judged the directory already; its errors still fail. Only the
+        // first page is read, as libtiff's side reads it.
+        image.quiet(true);
+        image.subImage(0);
+        image.subRange(1);
+    }
     image.ping(blob);
     return true;
 }
 
-}  // namespace
+// The picture's pixels as 1 (grey without alpha, when keepGrey), 3 or 4
+// channels.
+bool ExportPixels(Magick::Image& image, bool keepGrey, Pixels& px) {
+    // CMYK and other spaces are exported as they are stored: turn them
+    // into RGB first.
+    auto space = image.colorSpace();
+    if (space != MagickCore::sRGBColorspace && space != MagickCore::GRAYColorspace &&
+        space != MagickCore::RGBColorspace)
+        image.colorSpace(MagickCore::sRGBColorspace);
+    const bool alpha = image.matte();
+    const int channels = alpha ? 4 : keepGrey && space == MagickCore::GRAYColorspace ? 1 : 3;
+    static const char* const kMaps[] = {nullptr, "R", nullptr, "RGB", "RGBA"};
+    if (!px.Allocate(image.columns(), image.rows(), channels)) return false;
+    image.write(0, 0, image.columns(), image.rows(), kMaps[channels], Magick::CharPixel,
+                px.data.get());
+    return true;
+}
 
-bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
+bool Decode(unsigned format, const std::string& path, bool keepGrey, Decoded& out) {
     try {
         Magick::Blob blob;
         Magick::Image image;
@@ -106,16 +133,7 @@ bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
             !PixelCountAllowed(image.columns(), image.rows()))
             return false;
         image.read(blob);
-        // CMYK and other spaces are exported as they are stored: turn them
-        // into RGB first.
-        auto space = image.colorSpace();
-        if (space != MagickCore::sRGBColorspace && space != MagickCore::GRAYColorspace &&
-            space != MagickCore::RGBColorspace)
-            image.colorSpace(MagickCore::sRGBColorspace);
-        int channels = image.matte() ? 4 : 3;
-        if (!out.pixels.Allocate(image.columns(), image.rows(), channels)) return false;
-        image.write(0, 0, image.columns(), image.rows(), channels == 4 ? "RGBA" : "RGB",
-                    Magick::CharPixel, out.pixels.data.get());
+        if (!ExportPixels(image, keepGrey, out.pixels)) return false;
         out.xdpi = DpiOf(image, image.xResolution());
         out.ydpi = DpiOf(image, image.yResolution());
         return true;
@@ -123,6 +141,16 @@ bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
         out.pixels = Pixels{};
         return false;
     }
+}
+
+}  // namespace
+
+bool DecodeMagick(unsigned format, const std::string& path, Decoded& out) {
+    return Decode(format, path, false, out);
+}
+
+bool DecodeMagickTiff(const std::string& path, Decoded& out) {
+    return Decode(CXIMAGE_FORMAT_TIF, path, true, out);
 }
 
 bool PingMagick(unsigned format, const std::string& path, std::uint32_t& width,

@@ -1,5 +1,6 @@
 // TIFF through libtiff. Reading goes through its RGBA interface, which
-// handles every photometric, bit depth and compression it knows; only the
+// handles every photometric, compression and common bit depth it knows;
+// the sample layouts it refuses go to ImageMagick's library. Only the
 // first directory (page) is read.
 #include <tiffio.h>
 
@@ -112,6 +113,22 @@ long ResolutionDpi(TIFF* tif, ttag_t tag) {
     return unit == RESUNIT_NONE ? 0 : std::lround(value);
 }
 
+// libtiff's RGBA interface over one directory. It refuses some sample
+// layouts only when it is set up (RGB of 2 bits, for one), before any
+// strip is read.
+struct RgbaReader {
+    TIFFRGBAImage image{};
+    bool begun = false;
+    ~RgbaReader() {
+        if (begun) TIFFRGBAImageEnd(&image);
+    }
+    bool Begin(TIFF* tif) {
+        char refusal[1024];
+        begun = TIFFRGBAImageOK(tif, refusal) && TIFFRGBAImageBegin(&image, tif, 1, refusal);
+        return begun;
+    }
+};
+
 // Photometric interpretations of camera sensor data (TIFF/EP and DNG).
 constexpr std::uint16_t kPhotometricColorFilterArray = 32803;
 constexpr std::uint16_t kPhotometricLinearRaw = 34892;
@@ -158,16 +175,18 @@ bool DecodeTiff(const std::string& path, Decoded& out) {
     TiffFile file;
     file.tif = OpenForReading(path, &damaged);
     if (!file.tif || damaged) return false;
-    std::uint32_t width = 0, height = 0;
-    TIFFGetField(file.tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(file.tif, TIFFTAG_IMAGELENGTH, &height);
-    Pixels& px = out.pixels;
-    if (!px.Allocate(width, height, 4)) return false;
     // The rows come as stored (the orientation asked for is the file's own),
     // and the whole turn is made below: libtiff would make only the flips.
     const int orientation = OrientationOf(file.tif);
+    RgbaReader reader;
+    if (!reader.Begin(file.tif))
+        return DecodeMagickTiff(path, out) && TurnAsTaken(out, orientation);
+    reader.image.req_orientation = static_cast<std::uint16_t>(orientation);
+    Pixels& px = out.pixels;
+    const std::uint32_t width = reader.image.width, height = reader.image.height;
+    if (!px.Allocate(width, height, 4)) return false;
     auto* raster = reinterpret_cast<std::uint32_t*>(px.data.get());
-    if (!TIFFReadRGBAImageOriented(file.tif, width, height, raster, orientation, 1) || damaged) {
+    if (!TIFFRGBAImageGet(&reader.image, raster, width, height) || damaged) {
         px = Pixels{};
         return false;
     }

@@ -142,6 +142,45 @@ TEST_F(ConvertToPdfTest, GreyPictureShowsAsItIs) {
     EXPECT_TRUE(ShowsHalvesPage(pdf, 612, 306, 0x363636, 0x121212));
 }
 
+// The colour modes and the resize page offer PDF too: the kit's routes save
+// the picture they made as the PDF route embeds one.
+TEST_F(ConvertToPdfTest, KitRoutesIntoPdfWriteTheirPictureAsAPage) {
+    // White on the left, blue on the right.
+    std::string src = dir.file("halves.jpg");
+    ASSERT_TRUE(MakeHalvesJpeg(src, 200, 100, {"-fill", "white", "-draw", "rectangle 0,0 99,99"}));
+    proc.m_nResizeW = 100;
+    proc.m_nResizeH = 50;
+    proc.m_strWmText = L"";
+    struct Case {
+        const char* route;
+        const char* name;
+        unsigned left, right;
+    };
+    const Case cases[] = {
+        {"grey", "grey.pdf", 0xFFFFFF, 0x121212},
+        {"blackwhite", "bw.PDF", 0xFFFFFF, 0x000000},
+        {"resize", "small.pdf", 0xFFFFFF, 0x0000FF},
+        {"watermark", "marked.pdf", 0xFFFFFF, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string route = c.route;
+        CDuiString out = W(dir.file(c.name));
+        proc.SetColorMode(static_cast<int>(route == "grey"         ? ColorMode::Gray
+                                           : route == "blackwhite" ? ColorMode::BlackWhite
+                                                                   : ColorMode::Original));
+        int result = route == "resize"      ? proc.ResizeImage(W(src), out)
+                     : route == "watermark" ? proc.AddWatermark(W(src), out, WatermarkKind::Text)
+                                            : proc.ConvertImage(W(src), out);
+        ASSERT_EQ(result, 0);
+        EXPECT_TRUE(ShowsHalvesPage(dir.file(c.name), 612, 306, c.left, c.right));
+    }
+    // A PDF that cannot be written is a failed save, as for every format.
+    EXPECT_EQ(proc.ResizeImage(W(src), W(dir.file("no folder/small.pdf"))), 1);
+    EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"halves.jpg", "grey.pdf", "bw.PDF",
+                                                          "small.pdf", "marked.pdf"}));
+}
+
 // ImageMagick may not write PDF on this system (its policy forbids it): the
 // routes that hand a PDF target to the tool finish through the program's
 // own writer, and the page shows the picture.

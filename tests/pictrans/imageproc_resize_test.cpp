@@ -60,8 +60,8 @@ TEST_F(ResizeTest, FailureCodes) {
     std::string src = MakePicture("20x10");
     proc.m_nResizeW = 10;
     proc.m_nResizeH = 5;
-    EXPECT_EQ(proc.ResizeImage(W(src), W(dir.file("out.tiff"))), 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.tiff")));
+    EXPECT_EQ(proc.ResizeImage(W(src), W(dir.file("out.xyz"))), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.xyz")));
     EXPECT_EQ(proc.ResizeImage(W(dir.file("missing.png")), W(dir.file("out.png"))), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
     // A size past the kit's pixel limit is not quietly saved at the old one.

@@ -126,15 +126,41 @@ TEST_F(ImageProcTest, BlackWhiteRouteLeavesOnlyTwoValues) {
     EXPECT_GT(white, 0);
 }
 
-TEST_F(ImageProcTest, KitRoutesFailWithoutAFormatNumber) {
+TEST_F(ImageProcTest, KitSavesWriteTiffAndJpeUnderTheirOtherNames) {
+    // The watermark and resize runs keep a source's own extension; the
+    // start page's run does too.
     std::string src = MakeJpeg("photo.jpg");
-    proc.SetColorMode(static_cast<int>(ColorMode::Gray));
-    EXPECT_EQ(proc.ConvertImage(W(src), W(dir.file("out.pdf"))), 1);
+    proc.m_strWmText = L"";
+    proc.m_nResizeW = 32;
+    proc.m_nResizeH = 24;
+    struct Case {
+        const char* route;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"fallback", "out.tiff", "TIFF 64 48"}, {"fallback", "out.JPE", "JPEG 64 48"},
+        {"grey", "grey.Tiff", "TIFF 64 48"},    {"resize", "small.tiff", "TIFF 32 24"},
+        {"resize", "small.jpe", "JPEG 32 24"},  {"watermark", "marked.jpe", "JPEG 64 48"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string route = c.route;
+        CDuiString out = W(dir.file(c.name));
+        proc.SetColorMode(
+            static_cast<int>(route == "grey" ? ColorMode::Gray : ColorMode::Original));
+        int result = route == "resize"      ? proc.ResizeImage(W(src), out)
+                     : route == "watermark" ? proc.AddWatermark(W(src), out, WatermarkKind::Text)
+                                            : proc.ConvertImage(W(src), out);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(Identify(dir.file(c.name), "%m %w %h"), c.shown);
+    }
+    // An extension of no format still fails with 1 and writes nothing.
     proc.SetColorMode(static_cast<int>(ColorMode::Original));
-    EXPECT_EQ(proc.ConvertImage(W(src), W(dir.file("out.tiff"))), 1);
     EXPECT_EQ(proc.ConvertImage(W(src), W(dir.file("out.xyz"))), 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.tiff")));
+    EXPECT_EQ(proc.ResizeImage(W(src), W(dir.file("noext"))), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.xyz")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("noext")));
 }
 
 TEST_F(ImageProcTest, TrueColorRaisesGreyOnTheFallbackRoute) {

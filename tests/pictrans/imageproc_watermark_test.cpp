@@ -96,7 +96,7 @@ TEST_F(WatermarkTest, ImageWatermarkFailureCodes) {
     EXPECT_EQ(proc.AddImageWatermark(W(dir.file("nosrc.png")), W(out)), 2);
     EXPECT_EQ(proc.AddImageWatermark(W(src), W(out)), 4);
     proc.m_strWmImage = W(src);
-    EXPECT_EQ(proc.AddImageWatermark(W(src), W(dir.file("out.tiff"))), 1);
+    EXPECT_EQ(proc.AddImageWatermark(W(src), W(dir.file("out.xyz"))), 1);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(proc.AddWatermark(W(src), W(out), static_cast<WatermarkKind>(5)), 0);
     EXPECT_FALSE(std::filesystem::exists(out));

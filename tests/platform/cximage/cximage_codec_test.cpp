@@ -318,6 +318,46 @@ TEST_F(CodecTest, GifIsItsFirstFrameNotTheScreenItClaims) {
     EXPECT_EQ(image.GetPixels().Row(0)[0], 255);
 }
 
+// A 4 x 1 GIF without any colour table, its four pixels the indices given, each
+// stored as a 9-bit code after a clear code (LZW with 8-bit symbols).
+std::string GifWithoutColourTable(const std::vector<std::uint8_t>& indices) {
+    std::vector<unsigned> codes = {256};
+    codes.insert(codes.end(), indices.begin(), indices.end());
+    codes.push_back(257);
+    std::string data;
+    unsigned bits = 0, pending = 0;
+    for (unsigned code : codes) {
+        pending |= code << bits;
+        for (bits += 9; bits >= 8; bits -= 8, pending >>= 8) data += static_cast<char>(pending);
+    }
+    if (bits) data += static_cast<char>(pending);
+    // The screen's flags name a table of 256 colours but say that none
+    // follows.
+    std::string gif("GIF89a\x04\x00\x01\x00\x07\x00\x00", 13);
+    gif += std::string(",\x00\x00\x00\x00\x04\x00\x01\x00\x00", 10);  // no local table
+    gif += '\x08';
+    gif += static_cast<char>(data.size());
+    return gif + data + std::string("\x00;", 2);
+}
+
+TEST_F(CodecTest, GifWithoutAnyColourTableIsReadAsGrey) {
+    // The index is the grey level, as Pillow reads such a file.
+    std::string path = dir.file("no-table.gif");
+    ASSERT_TRUE(WriteFile(path, GifWithoutColourTable({0, 100, 200, 255})));
+    ASSERT_EQ(Identify(path, "%m %w %h"), "GIF 4 1");
+    CxImage image;
+    ASSERT_TRUE(image.Load(win::FromUtf8(path).c_str()));
+    ASSERT_EQ(image.GetWidth(), 4u);
+    ASSERT_EQ(image.GetHeight(), 1u);
+    const std::uint8_t* p = image.GetPixels().Row(0);
+    const int channels = image.GetBpp() / 8;
+    for (int x = 0; x < 4; ++x) {
+        SCOPED_TRACE(x);
+        const int expected[] = {0, 100, 200, 255};
+        for (int c = 0; c < channels; ++c) EXPECT_EQ(p[x * channels + c], expected[x]);
+    }
+}
+
 TEST_F(CodecTest, BrokenFilesDoNotLoadAndKeepThePicture) {
     std::string png = MakeGradient("good.png");
     std::string jpg = dir.file("good.jpg");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -267,11 +268,126 @@ TEST_F(SourcesTest, BigTiffPsdAndCursorsLoad) {
     }
 }
 
-// An 8 x 8 JP2 file of one colour, written by OpenJPEG with the colour
-// space (and the colr box it implies) given: one sample value and one
-// subsampling factor per component.
+// An 8 x 2 TIFF of 12-bit grey samples (a ramp from 0 to 4095 along each
+// row) with the extra tags given, its strip cut by `missing` bytes.
+std::string Grey12Tiff(const std::vector<TiffTag>& extra, std::size_t missing = 0) {
+    std::string row;
+    for (std::uint32_t x = 0; x < 8; x += 2) {
+        std::uint32_t a = x * 585, b = (x + 1) * 585;  // two samples in three bytes
+        row += static_cast<char>(a >> 4);
+        row += static_cast<char>((a & 15) << 4 | b >> 8);
+        row += static_cast<char>(b & 0xFF);
+    }
+    std::string pixels = row + row;
+    std::vector<TiffTag> tags = {
+        {256, 4, {8}, ""},
+        {257, 4, {2}, ""},
+        {258, 3, {12}, ""},
+        {259, 3, {1}, ""},
+        {262, 3, {1}, ""},
+        {273, 4, {0}, ""},
+        {277, 3, {1}, ""},
+        {278, 4, {2}, ""},
+        {279, 4, {static_cast<std::uint32_t>(pixels.size())}, ""},
+    };
+    tags.insert(tags.end(), extra.begin(), extra.end());
+    return MakeTiff(tags, pixels.substr(0, pixels.size() - missing));
+}
+
+TEST_F(SourcesTest, TiffOfEverySampleSizeLoads) {
+    // Sample sizes and layouts that libtiff's RGBA interface refuses.
+    auto photo = [](std::vector<std::string> extra) {
+        std::vector<std::string> all = {"-size", "37x23", "-seed", "5", "plasma:"};
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int bpp;
+    };
+    const Case cases[] = {
+        {"grey6.tif", {"-colorspace", "Gray", "-depth", "6"}, 8},
+        {"grey12.tif", {"-colorspace", "Gray", "-depth", "12"}, 8},
+        {"grey32.tif", {"-colorspace", "Gray", "-depth", "32"}, 8},
+        {"rgb2.tif", {"-depth", "2"}, 24},
+        {"rgb10.tif", {"-depth", "10", "-compress", "zip"}, 24},
+        {"rgb14-planar.tif", {"-depth", "14", "-interlace", "Plane"}, 24},
+        {"rgb32.tif", {"-depth", "32"}, 24},
+        {"rgba12.tif",
+         {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel", "-depth", "12"},
+         32},
+        {"cmyk16.tif", {"-colorspace", "CMYK", "-depth", "16"}, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Make(photo(c.args), c.name);
+        ASSERT_TRUE(Load(path));
+        EXPECT_EQ(image.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_TIF));
+        EXPECT_EQ(image.GetBpp(), c.bpp);
+        EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(path)), 1.0);
+    }
+    // Turned as the file says, like every TIFF.
+    std::string turned = Make(photo({"-depth", "12", "-orient", "RightTop"}), "turned12.tif");
+    std::string upright = dir.file("upright.png");
+    ASSERT_TRUE(RunConvert({turned, "-auto-orient", upright}));
+    ASSERT_TRUE(Load(turned));
+    EXPECT_LE(MeanAbsDiff(KitRgba(image), DecodeRgba(upright)), 1.0);
+    // A private tag is no damage; a cut strip is.
+    ASSERT_TRUE(WriteFile(dir.file("private.tif"), Grey12Tiff({{65000, 4, {7}, ""}})));
+    ASSERT_TRUE(Load(dir.file("private.tif")));
+    ASSERT_EQ(image.GetBpp(), 8);
+    EXPECT_EQ(image.GetPixels().Row(1)[7], 255);
+    EXPECT_EQ(image.GetPixels().Row(1)[1], 36);
+    ASSERT_TRUE(WriteFile(dir.file("cut.tif"), Grey12Tiff({}, 5)));
+    EXPECT_FALSE(Load(dir.file("cut.tif")));
+}
+
+TEST_F(SourcesTest, IconSizeIsTheBitmapsOwnWhereTheDirectoryClaimsMore) {
+    // A bitmap's header counts its mask's rows too.
+    std::string icon = ReadFile(Make({"-size", "16x16", "-seed", "3", "plasma:"}, "a.ico"));
+    const std::size_t bitmap = static_cast<unsigned char>(icon[18]);
+    ASSERT_EQ(icon.substr(bitmap, 4), std::string("\x28\0\0\0", 4));
+    struct Case {
+        const char* name;
+        std::uint8_t listedWidth, listedHeight;
+        std::uint8_t bitmapWidth, bitmapHeight;
+        DWORD width, height;
+    };
+    const Case cases[] = {
+        {"listed-16x32.ico", 16, 32, 16, 32, 16, 16},  // as Pillow's hopper_unexpected.ico
+        {"bitmap-32x32.ico", 16, 16, 32, 64, 16, 16},
+        {"bitmap-8x8.ico", 16, 16, 8, 16, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = icon;
+        bytes[6] = static_cast<char>(c.listedWidth);
+        bytes[7] = static_cast<char>(c.listedHeight);
+        bytes[bitmap + 4] = static_cast<char>(c.bitmapWidth);
+        bytes[bitmap + 8] = static_cast<char>(c.bitmapHeight);
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(WriteFile(path, bytes));
+        ASSERT_EQ(Identify(path, "%w %h"),
+                  std::to_string(c.width) + " " + std::to_string(c.height));
+        DWORD width = 0, height = 0;
+        ASSERT_TRUE(CxImage::ReadSize(win::FromUtf8(path).c_str(), width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        ASSERT_TRUE(Load(path));
+        EXPECT_EQ(image.GetWidth(), c.width);
+        EXPECT_EQ(image.GetHeight(), c.height);
+    }
+}
+
+// An 8 x 8 JPEG 2000 file of one colour, written by OpenJPEG in the given
+// form (a JP2 file or a bare code stream) with the colour space (and the
+// colr box it implies) given: one sample value and one subsampling factor
+// per component. The component at alphaAt (if any) is marked as alpha,
+// which gives a JP2 file a channel definition box.
 bool WriteSolidJp2(const std::string& path, OPJ_COLOR_SPACE space,
-                   const std::vector<std::pair<int, unsigned>>& components) {
+                   const std::vector<std::pair<int, unsigned>>& components,
+                   OPJ_CODEC_FORMAT format = OPJ_CODEC_JP2, int alphaAt = -1) {
     constexpr unsigned kSide = 8;
     std::vector<opj_image_cmptparm_t> parts(components.size());
     for (std::size_t c = 0; c < parts.size(); ++c) {
@@ -287,13 +403,14 @@ bool WriteSolidJp2(const std::string& path, OPJ_COLOR_SPACE space,
     for (std::size_t c = 0; c < parts.size(); ++c)
         for (unsigned i = 0; i < parts[c].w * parts[c].h; ++i)
             image->comps[c].data[i] = components[c].first;
+    if (alphaAt >= 0) image->comps[alphaAt].alpha = 1;
     opj_cparameters_t params;
     opj_set_default_encoder_parameters(&params);
     params.tcp_numlayers = 1;
     params.tcp_rates[0] = 0;
     params.cp_disto_alloc = 1;
     params.numresolution = 2;
-    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+    opj_codec_t* codec = opj_create_compress(format);
     opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
     bool ok = codec && stream && opj_setup_encoder(codec, &params, image) &&
               opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
@@ -302,6 +419,26 @@ bool WriteSolidJp2(const std::string& path, OPJ_COLOR_SPACE space,
     if (codec) opj_destroy_codec(codec);
     opj_image_destroy(image);
     return ok;
+}
+
+// Rewrites the entries of a JP2 file's channel definition box (channel,
+// type, association), keeping their count: OpenJPEG writes at most one
+// alpha channel for the whole picture.
+bool RewriteChannelDefinitions(const std::string& path,
+                               const std::vector<std::array<std::uint16_t, 3>>& entries) {
+    std::string bytes = ReadFile(path);
+    std::size_t at = bytes.find("cdef");
+    if (at == std::string::npos || at + 6 + 6 * entries.size() > bytes.size()) return false;
+    std::size_t count =
+        static_cast<unsigned char>(bytes[at + 4]) << 8 | static_cast<unsigned char>(bytes[at + 5]);
+    if (count != entries.size()) return false;
+    at += 6;
+    for (const auto& entry : entries)
+        for (std::uint16_t v : entry) {
+            bytes[at++] = static_cast<char>(v >> 8);
+            bytes[at++] = static_cast<char>(v & 0xFF);
+        }
+    return WriteFile(path, bytes);
 }
 
 TEST_F(SourcesTest, Jpeg2000ColourSpacesBecomeRgb) {
@@ -328,6 +465,43 @@ TEST_F(SourcesTest, Jpeg2000ColourSpacesBecomeRgb) {
         EXPECT_NEAR(p[0], c.r, 3);
         EXPECT_NEAR(p[1], c.g, 3);
         EXPECT_NEAR(p[2], c.b, 3);
+    }
+}
+
+TEST_F(SourcesTest, Jpeg2000WithMoreThanFourComponentsLoadsAsImageMagickReadsIt) {
+    // Per-channel alpha: the colours stored blue first and one opacity
+    // channel for each colour, which the channel definitions put in order.
+    std::string perChannel = dir.file("per-channel-alpha.jp2");
+    ASSERT_TRUE(WriteSolidJp2(perChannel, OPJ_CLRSPC_SRGB,
+                              {{30, 1}, {20, 1}, {10, 1}, {128, 1}, {128, 1}, {128, 1}},
+                              OPJ_CODEC_JP2, 3));
+    constexpr std::uint16_t kColour = 0, kOpacity = 1;
+    ASSERT_TRUE(RewriteChannelDefinitions(perChannel, {{0, kColour, 3},
+                                                       {1, kColour, 2},
+                                                       {2, kColour, 1},
+                                                       {3, kOpacity, 3},
+                                                       {4, kOpacity, 2},
+                                                       {5, kOpacity, 1}}));
+    // A code stream of 257 components, more than fit in a byte.
+    std::vector<std::pair<int, unsigned>> many;
+    for (int c = 0; c < 257; ++c) many.push_back({(c * 37 + 10) % 256, 1});
+    std::string manyPath = dir.file("257-components.j2k");
+    ASSERT_TRUE(WriteSolidJp2(manyPath, OPJ_CLRSPC_UNKNOWN, many, OPJ_CODEC_J2K));
+    struct Case {
+        std::string path;
+        std::vector<std::uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {perChannel, {10, 20, 30, 128}},
+        {manyPath, {10, 47, 84, 121}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(Load(c.path));
+        DecodedImage kit = KitRgba(image);
+        ASSERT_EQ(kit.width, 8);
+        EXPECT_EQ(std::vector<std::uint8_t>(kit.samples.begin(), kit.samples.begin() + 4), c.rgba);
+        EXPECT_LE(MeanAbsDiff(kit, DecodeRgba(c.path)), 0.5);
     }
 }
 
