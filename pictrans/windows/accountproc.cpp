@@ -240,8 +240,12 @@ int AccountProc::OnUserInfo(WPARAM reply, LPARAM) {
     Json::Value root;
     if (!ReplyField::Open(reply, root) || !ReplyField::Flag(root, "success")) return 0;
     const Json::Value& result = ReplyField::Member(root, "result");
+    // A reply that names no user is a failure: storing its empty id would
+    // sign the user out.
+    const std::string userId = ReplyField::Text(result, "uid");
+    if (userId.empty()) return 0;
     User* user = User::GetInstance();
-    user->UserId(ReplyField::Text(result, "uid"));
+    user->UserId(userId);
     user->Username(ReplyField::Text(result, "username"));
     user->Nickname(Utf8::Utf16ToAnsi(ReplyField::WideText(result, "nickname")));
     user->Openkey(ReplyField::Text(result, "open_key"));

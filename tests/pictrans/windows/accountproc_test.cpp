@@ -197,10 +197,14 @@ TEST_F(AccountServerTest, ASignedInUsersInformationAndPhotoFillTheTitleArea) {
 }
 
 TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothing) {
-    User::GetInstance()->UserId("10001");
+    User* user = User::GetInstance();
+    user->UserId("10001");
+    user->Nickname("旧昵称");
     for (const char* reply : {R"({"success":"true","result":{"uid":"x"}})", R"({"success":true,"result":"x"})",
-                              R"({"success":true,"result":{"uid":7,"nickname":["a"],"photo":{}}})", "[1,2]",
-                              "not json"}) {
+                              R"({"success":true,"result":null})", R"({"success":true})",
+                              R"({"success":true,"result":{"uid":7,"nickname":["a"],"photo":{}}})",
+                              R"({"success":true,"result":{"nickname":"x","photo":"x"}})",
+                              R"({"success":true,"result":{"uid":"","nickname":"x"}})", "[1,2]", "not json"}) {
         server.SetReply("WeChat", "GetUserInfo", LocalApiServer::Reply::Json(reply));
         const size_t before = Sent("WeChat", "GetUserInfo").size();
         if (!main.GetHWND()) {
@@ -210,8 +214,12 @@ TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothing) {
             g_lpAccountProc->ShowLogin();
         }
         ASSERT_TRUE(WaitForSent("WeChat", "GetUserInfo", before + 1));
+        EXPECT_EQ(Param(Sent("WeChat", "GetUserInfo").back(), "user_id"), "10001") << reply;
         uitest::ProcessEvents(300);
-        EXPECT_TRUE(User::GetInstance()->NickPhotoPath().empty()) << reply;
+        EXPECT_EQ(user->UserId(), "10001") << reply;
+        EXPECT_EQ(user->Nickname(), "旧昵称") << reply;
+        EXPECT_TRUE(user->NickPhotoPath().empty()) << reply;
+        EXPECT_TRUE(Sent("System", "LoginStatistics").empty()) << reply;
     }
 }
 
