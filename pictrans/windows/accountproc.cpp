@@ -214,13 +214,17 @@ UINT AccountProc::OnDownloadClose(const std::wstring& question, HWND window, Dow
 }
 
 void AccountProc::OnDownloadDone(HWND window, const std::string& path, PackageType) {
-    const std::wstring installer = Utf8::AnsiToUtf16(path);
-    const std::wstring signature = installer + win::FromUtf8(kSignatureSuffix);
-    const bool started = VerifyFileSignature(CDuiString(installer), CDuiString(signature), ProgramSigningKeyPath()) &&
-                         StartInstaller(installer) > 32;
-    // The installer has run its course (or must not run at all).
-    std::remove(path.c_str());
-    std::remove((path + kSignatureSuffix).c_str());
+    // An empty path: the download failed, and there is nothing to start.
+    bool started = false;
+    if (!path.empty()) {
+        const std::wstring installer = Utf8::AnsiToUtf16(path);
+        const std::wstring signature = installer + win::FromUtf8(kSignatureSuffix);
+        started = VerifyFileSignature(CDuiString(installer), CDuiString(signature), ProgramSigningKeyPath()) &&
+                  StartInstaller(installer) > 32;
+        // The installer has run its course (or must not run at all).
+        std::remove(path.c_str());
+        std::remove((path + kSignatureSuffix).c_str());
+    }
     if (started) {
         // What the user chose on the pages outlives the program.
         if (g_lpMainWnd) SettingsProc(g_lpMainWnd, g_lpMainUI).Save();

@@ -50,8 +50,9 @@ public:
     // the update and, when the user confirms, cancels the download and
     // closes the window. OnDownloadDone starts the installer when its
     // signature by the project's key verifies, with elevation; after a
-    // start the option pages are saved and the program ends; otherwise the
-    // user is sent to the official site and the program goes on.
+    // start the option pages are saved and the program ends; otherwise (a
+    // failed download too, which brings an empty path) the user is sent to
+    // the official site and the program goes on.
     static UINT OnDownloadClose(const std::wstring& question, HWND window, DownloadData* record);
     static void OnDownloadDone(HWND window, const std::string& path, PackageType type);
 

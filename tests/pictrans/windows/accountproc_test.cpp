@@ -273,9 +273,12 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
         const char* what;
         bool goodSignature;
         const char* elevator;
+        const char* cutShort;  // a file whose transfer breaks off
     } cases[] = {
-        {"bad signature", false, "allow"},
-        {"elevation declined", true, "decline"},
+        {"bad signature", false, "allow", nullptr},
+        {"elevation declined", true, "decline", nullptr},
+        {"installer's transfer broken", true, "allow", "update.run"},
+        {"signature's transfer broken", true, "allow", "update.run.sig"},
     };
     OpenMainWindow();
     // The automatic check at start goes by first (the server is current).
@@ -283,6 +286,11 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
     uitest::ProcessEvents(300);
     for (const Case& c : cases) {
         OfferUpdate(c.goodSignature);
+        if (c.cutShort) {
+            LocalApiServer::Reply cut = LocalApiServer::Reply::File(std::string(64 << 10, 'x'));
+            cut.delivery = LocalApiServer::Delivery::CutShort;
+            server.SetFile(c.cutShort, cut);
+        }
         win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
         std::filesystem::remove(Home().file("opened"));
         std::wstring told;
@@ -297,6 +305,7 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
                     uitest::Click(box, L"leftbtn");
                 });
                 downloadClosed = uitest::RunUntil([&] { return host.isNull(); }, 10000);
+                if (!downloadClosed) download.Close(0);
             });
             uitest::Click(offer, L"vnubtnupdate");
         });
