@@ -82,3 +82,7 @@ DuiLib::CDuiString MakeRoundPhoto();
 // How the program ends once the installer has started: at once, with the
 // code given (a test records it instead); null restores that.
 void SetProgramExitForTests(void (*exitProgram)(int));
+// The installer helper that runs the update as root: "pictrans-install"
+// beside the program, unless a test names a copy of its own beside its own
+// key (empty restores it).
+void SetInstallHelperForTests(const std::wstring& path);
