@@ -1,10 +1,7 @@
 // Whether a downloaded file comes from the project: a detached signature by
-// the project's own signing key, checked against the public key that ships
-// with the program. A signature is the raw output of
-//
-//   openssl dgst -sha256 -sign private-key.pem -out FILE.sig FILE
-//
-// for an EC or RSA key. Nothing downloaded is started without it.
+// the project's own signing key (see common/detachedsignature.h), checked
+// against the public key that ships with the program. Nothing downloaded is
+// started without it.
 #pragma once
 
 #include "duilib/UIlib.h"

@@ -52,16 +52,23 @@ void ReleasePath(WPARAM wParam, LPARAM) { delete reinterpret_cast<std::string*>(
 void ReleaseProgress(WPARAM wParam, LPARAM) { delete reinterpret_cast<ProgressInfo*>(wParam); }
 
 // Saves the body under the record's name in the temporary folder, whole or
-// not at all, and tells the window where.
-void SaveDownload(const DownloadData& record, const Http::Memory& body) {
+// not at all, and tells the window where; false when nothing was saved.
+bool SaveDownload(const DownloadData& record, const Http::Memory& body) {
     std::string folder = win::ToUtf8(File::TempPath());
-    if (folder.empty()) return;
+    if (folder.empty()) return false;
     auto path = std::make_unique<std::string>(folder + record.fileName);
     std::string_view bytes(body.Size() ? body.MemoryAddr() : "", body.Size());
-    if (!win::ReplaceFileContents(*path, bytes, win::NewFileMode())) return;
+    if (!win::ReplaceFileContents(*path, bytes, win::NewFileMode())) return false;
     win::PostMessageW(record.hwnd, static_cast<UINT>(record.msg),
                       reinterpret_cast<WPARAM>(path.release()), record.lParam, ReleasePath,
                       win::PayloadOwner::Layer);
+    return true;
+}
+
+// A window that waits for a download would otherwise wait for ever; the
+// one that cancelled it knows already.
+void ReportFailedDownload(const DownloadData& record) {
+    if (!record.cancel) win::PostMessageW(record.hwnd, WM_PACKAGE_FAILED, 0, record.lParam);
 }
 
 void Reply(const WindowData& record, const Http::Task& task, bool json) {
@@ -78,12 +85,14 @@ void Reply(const WindowData& record, const Http::Task& task, bool json) {
 
 void HttpAction::Do(const Http::Task& task) {
     const Http::UserRecord* record = task.UserData();
-    if (!record || task.CurlCode() != CURLE_OK) return;
+    if (!record) return;
     const Http::Memory& body = task;
     if (const auto* ticket = dynamic_cast<const DownloadTicket*>(record)) {
-        SaveDownload(ticket->Record(), body);
+        if (task.CurlCode() != CURLE_OK || !SaveDownload(ticket->Record(), body))
+            ReportFailedDownload(ticket->Record());
         return;
     }
+    if (task.CurlCode() != CURLE_OK) return;
     const auto* data = dynamic_cast<const UserData*>(record);
     if (!data) return;
     Json::Value root;

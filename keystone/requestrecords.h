@@ -52,11 +52,15 @@ enum STASTICS : int {
 // pointer to it.
 // WM_REPLY_NOT_JSON: the reply to a request with a window did not parse;
 // wParam and lParam 0.
+// WM_PACKAGE_FAILED: a download failed (its transfer, or saving its file)
+// and nothing will be saved; wParam 0, lParam the PackageType. A download
+// that its window cancelled ends without it.
 // Every other reply carries a new Http::Response* as wParam, which the
 // receiving window owns (see HttpAction::ParseResponse).
 constexpr UINT WM_PACKAGE_SAVED = WM_USER + 207;
 constexpr UINT WM_PACKAGE_PROGRESS = WM_USER + 208;
 constexpr UINT WM_REPLY_NOT_JSON = WM_USER + 209;
+constexpr UINT WM_PACKAGE_FAILED = WM_USER + 211;
 
 class KEYSTONE_API UserData : public Http::UserRecord {
 public:

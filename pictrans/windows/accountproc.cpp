@@ -1,7 +1,5 @@
 #include "pictrans/windows/accountproc.h"
 
-#include <sys/stat.h>
-
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/filehelpers.h"
 #include "common/filesignature.h"
 #include "common/pathsplit.h"
 #include "keystone/httpaction.h"
@@ -46,6 +45,8 @@ constexpr const wchar_t* kSignedOutImage = L"file='img/userimagefore.png' source
 constexpr UINT kUserInfoPeriod = 60000;
 constexpr wchar_t kCancelQuestion[] = L"请勿退出更新,否则程序将自动退出。是否退出。";
 constexpr char kSignatureSuffix[] = ".sig";
+// Beside the program; pkexec runs it as root.
+constexpr wchar_t kInstallHelper[] = L"pictrans-install";
 
 void ExitAtOnce(int code) {
     std::fflush(nullptr);
@@ -88,20 +89,27 @@ std::string InstallerFileName(const std::string& url) {
     return package ? "update.deb" : "update.run";
 }
 
-// Runs the installer as the administrator; ShellExecuteW's value.
+std::wstring& InstallHelperOfTests() {
+    static std::wstring path;
+    return path;
+}
+
+// Runs the installer as the administrator; ShellExecuteW's value. The
+// helper checks the signature again, as root, on a copy that only root can
+// change, and runs that copy: the file here stays the user's, and another
+// program of the user's may replace it while the password is asked.
 INT_PTR StartInstaller(const std::wstring& installer) {
-    const std::wstring deb = L".deb";
-    if (installer.size() > deb.size() && installer.compare(installer.size() - deb.size(), deb.size(), deb) == 0) {
-        const std::wstring parameters = L"install --yes " + win::QuoteArgument(installer);
-        return win::ShellExecuteW(nullptr, L"runas", L"/usr/bin/apt-get", parameters.c_str(), nullptr, SW_SHOWNORMAL);
-    }
-    chmod(win::ToUtf8(installer).c_str(), 0700);
-    return win::ShellExecuteW(nullptr, L"runas", installer.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::wstring helper =
+        InstallHelperOfTests().empty() ? GetExeDir().str() + kInstallHelper : InstallHelperOfTests();
+    const std::wstring parameters = win::QuoteArgument(installer);
+    return win::ShellExecuteW(nullptr, L"runas", helper.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace
 
 void SetProgramExitForTests(void (*exitProgram)(int)) { g_exitProgram = exitProgram ? exitProgram : ExitAtOnce; }
+
+void SetInstallHelperForTests(const std::wstring& path) { InstallHelperOfTests() = path; }
 
 bool MakeRoundImage(const CDuiString& source, const CDuiString& target) {
     if (source.IsEmpty() || target.IsEmpty()) return false;
@@ -214,13 +222,17 @@ UINT AccountProc::OnDownloadClose(const std::wstring& question, HWND window, Dow
 }
 
 void AccountProc::OnDownloadDone(HWND window, const std::string& path, PackageType) {
-    const std::wstring installer = Utf8::AnsiToUtf16(path);
-    const std::wstring signature = installer + win::FromUtf8(kSignatureSuffix);
-    const bool started = VerifyFileSignature(CDuiString(installer), CDuiString(signature), ProgramSigningKeyPath()) &&
-                         StartInstaller(installer) > 32;
-    // The installer has run its course (or must not run at all).
-    std::remove(path.c_str());
-    std::remove((path + kSignatureSuffix).c_str());
+    // An empty path: the download failed, and there is nothing to start.
+    bool started = false;
+    if (!path.empty()) {
+        const std::wstring installer = Utf8::AnsiToUtf16(path);
+        const std::wstring signature = installer + win::FromUtf8(kSignatureSuffix);
+        started = VerifyFileSignature(CDuiString(installer), CDuiString(signature), ProgramSigningKeyPath()) &&
+                  StartInstaller(installer) > 32;
+        // The installer has run its course (or must not run at all).
+        std::remove(path.c_str());
+        std::remove((path + kSignatureSuffix).c_str());
+    }
     if (started) {
         // What the user chose on the pages outlives the program.
         if (g_lpMainWnd) SettingsProc(g_lpMainWnd, g_lpMainUI).Save();
@@ -240,8 +252,12 @@ int AccountProc::OnUserInfo(WPARAM reply, LPARAM) {
     Json::Value root;
     if (!ReplyField::Open(reply, root) || !ReplyField::Flag(root, "success")) return 0;
     const Json::Value& result = ReplyField::Member(root, "result");
+    // A reply that names no user is a failure: storing its empty id would
+    // sign the user out.
+    const std::string userId = ReplyField::Text(result, "uid");
+    if (userId.empty()) return 0;
     User* user = User::GetInstance();
-    user->UserId(ReplyField::Text(result, "uid"));
+    user->UserId(userId);
     user->Username(ReplyField::Text(result, "username"));
     user->Nickname(Utf8::Utf16ToAnsi(ReplyField::WideText(result, "nickname")));
     user->Openkey(ReplyField::Text(result, "open_key"));

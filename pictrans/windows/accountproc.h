@@ -50,8 +50,9 @@ public:
     // the update and, when the user confirms, cancels the download and
     // closes the window. OnDownloadDone starts the installer when its
     // signature by the project's key verifies, with elevation; after a
-    // start the option pages are saved and the program ends; otherwise the
-    // user is sent to the official site and the program goes on.
+    // start the option pages are saved and the program ends; otherwise (a
+    // failed download too, which brings an empty path) the user is sent to
+    // the official site and the program goes on.
     static UINT OnDownloadClose(const std::wstring& question, HWND window, DownloadData* record);
     static void OnDownloadDone(HWND window, const std::string& path, PackageType type);
 
@@ -81,3 +82,7 @@ DuiLib::CDuiString MakeRoundPhoto();
 // How the program ends once the installer has started: at once, with the
 // code given (a test records it instead); null restores that.
 void SetProgramExitForTests(void (*exitProgram)(int));
+// The installer helper that runs the update as root: "pictrans-install"
+// beside the program, unless a test names a copy of its own beside its own
+// key (empty restores it).
+void SetInstallHelperForTests(const std::wstring& path);

@@ -82,6 +82,12 @@ LRESULT DownloadWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam,
                 OnSaved(*reinterpret_cast<const std::string*>(wParam),
                         static_cast<PackageType>(lParam));
             break;
+        case WM_PACKAGE_FAILED:
+            if (m_bInCallback)
+                m_pendingFailure = static_cast<PackageType>(lParam);
+            else
+                OnFailed(static_cast<PackageType>(lParam));
+            break;
         case WM_DOWNLOAD_CLOSE:
             if (m_bInCallback)
                 m_pendingClose = static_cast<UINT>(wParam);
@@ -117,6 +123,13 @@ void DownloadWnd::OnSaved(const std::string& path, PackageType type) {
     if (m_onDone) RunCallback([this, type] { m_onDone(m_hWnd, m_strInstaller, type); });
 }
 
+void DownloadWnd::OnFailed(PackageType type) {
+    // Only one download runs at a time: this one has ended.
+    m_lpRecord = nullptr;
+    m_strInstaller.clear();
+    if (m_onDone) RunCallback([this, type] { m_onDone(m_hWnd, std::string(), type); });
+}
+
 void DownloadWnd::RunCallback(const std::function<void()>& callback) {
     m_bInCallback = true;
     callback();
@@ -126,11 +139,17 @@ void DownloadWnd::RunCallback(const std::function<void()>& callback) {
         return;
     }
     // A download that ended while the user confirmed its cancel is dropped.
-    if (m_lpRecord && m_lpRecord->cancel) m_pendingSaved.clear();
+    if (m_lpRecord && m_lpRecord->cancel) {
+        m_pendingSaved.clear();
+        m_pendingFailure.reset();
+    }
     for (auto saved = std::exchange(m_pendingSaved, {}); const auto& [path, type] : saved) {
         // A callback of an earlier one may have closed the window or left
         // the rest waiting again.
         if (m_bInCallback || m_pendingClose || !m_hWnd) break;
         OnSaved(path, type);
     }
+    // A failure ends the download that runs: it comes after what was saved.
+    if (m_pendingFailure && !m_bInCallback && !m_pendingClose && m_hWnd)
+        OnFailed(*std::exchange(m_pendingFailure, std::nullopt));
 }

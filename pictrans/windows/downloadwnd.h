@@ -2,8 +2,10 @@
 // and then its detached signature (the same address with ".sig", saved under
 // the file name with ".sig") into the temporary folder, the window shows the
 // progress, and once both are whole the on-done callback gets the
-// installer's path. Its close button asks the on-close callback, which may
-// cancel the download and close the window (WM_DOWNLOAD_CLOSE).
+// installer's path; when either download fails (Keystone's
+// WM_PACKAGE_FAILED), it gets an empty path. Its close button asks the
+// on-close callback, which may cancel the download and close the window
+// (WM_DOWNLOAD_CLOSE).
 //
 // Made with new; it deletes itself when its window is gone. It is never
 // closed while one of its callbacks runs: a close asked meanwhile, and a
@@ -19,7 +21,8 @@
 #include "duilib/duilib.h"
 #include "keystone/requestrecords.h"
 
-// The saved installer's full path (narrow) and the type of its download.
+// The saved installer's full path (narrow), empty when the download failed,
+// and the type of its download.
 using DownloadDoneCallback =
     std::function<void(HWND window, const std::string& path, PackageType type)>;
 // The running download's record (valid while the window lives); returns the
@@ -47,6 +50,7 @@ private:
     void Pull(const std::string& url, const std::string& fileName);
     void ShowProgress(const ProgressInfo& progress);
     void OnSaved(const std::string& path, PackageType type);
+    void OnFailed(PackageType type);
     // Runs a callback with the window kept open, then does what waited.
     void RunCallback(const std::function<void()>& callback);
 
@@ -65,4 +69,5 @@ private:
     bool m_bInCallback = false;
     std::optional<UINT> m_pendingClose;
     std::vector<std::pair<std::string, PackageType>> m_pendingSaved;
+    std::optional<PackageType> m_pendingFailure;
 };

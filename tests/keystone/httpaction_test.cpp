@@ -341,14 +341,33 @@ TEST_F(ServerClient, EachDownloadReadsItsOwnFigures) {
     }
 }
 
-TEST_F(ServerClient, BrokenOrCancelledDownloadsPostNothingAndLeaveNoFile) {
+// A download that fails tells its window, so that the window need not wait
+// for ever; one that its window cancelled ends in silence.
+TEST_F(ServerClient, BrokenDownloadsTellTheirWindowAndCancelledOnesPostNothing) {
     HttpAction* api = HttpAction::GetInstance();
     Reply cut = Reply::File(RandomBytes(64 << 10));
     cut.delivery = Delivery::CutShort;
     m_server.SetFile("cut.bin", cut);
-    api->PullPackage(m_window.hwnd, PackageType::Installer, m_server.FileUrl("cut.bin"), "cut.bin");
-    ASSERT_TRUE(m_server.WaitForRequests(1));
-    Settle();
+    m_server.SetFile("kept.bin", Reply::File("kept"));
+    // A temporary folder that cannot take the file.
+    ASSERT_FALSE(Temp("").empty());
+    std::filesystem::create_directories(Temp("unwritable.bin"));
+    const struct {
+        std::string url, name;
+        PackageType type;
+    } broken[] = {
+        {m_server.FileUrl("cut.bin"), "cut.bin", PackageType::Installer},
+        {"http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x.bin", "refused.bin", PackageType::Avatar},
+        {m_server.FileUrl("kept.bin"), "unwritable.bin", PackageType::LoginQrCode},
+    };
+    for (const auto& b : broken) {
+        const size_t before = m_window.Of(WM_PACKAGE_FAILED).size();
+        api->PullPackage(m_window.hwnd, b.type, b.url, b.name);
+        ASSERT_TRUE(m_window.WaitFor(WM_PACKAGE_FAILED, before + 1)) << b.name;
+        EXPECT_EQ(m_window.Of(WM_PACKAGE_FAILED).back().wParam, 0u) << b.name;
+        EXPECT_EQ(m_window.Of(WM_PACKAGE_FAILED).back().lParam, b.type) << b.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Temp("unwritable.bin")));
 
     // Cancelled at once: it may end before it even asks.
     m_server.SetFile("slow.bin", Reply::File(RandomBytes(1 << 20)));
@@ -368,6 +387,7 @@ TEST_F(ServerClient, BrokenOrCancelledDownloadsPostNothingAndLeaveNoFile) {
     Settle();
 
     EXPECT_TRUE(m_window.Of(WM_PACKAGE_SAVED).empty());
+    EXPECT_EQ(m_window.Of(WM_PACKAGE_FAILED).size(), std::size(broken));
     EXPECT_FALSE(std::filesystem::exists(Temp("cut.bin")));
     EXPECT_FALSE(std::filesystem::exists(Temp("cancelled.bin")));
     EXPECT_EQ(m_server.Requests().size(), asked + 1);  // the settling request alone

@@ -29,6 +29,12 @@ for f in pictrans libwinport.so libkeystone.so libnetwork.so layout/res.xml layo
   [ -e "$dir/$f" ] || fail "$f is not in the program's folder"
 done
 [ -x "$dir/tools/magick" ] || fail "the tool launcher is not executable"
+# The installer helper runs as root: beside its key, loading nothing from
+# a folder of ours.
+[ -x "$dir/pictrans-install" ] || fail "the installer helper is not beside the program"
+[ -e "$dir/signing-key.pem" ] || fail "the signing key is not beside the installer helper"
+helper_dynamic=$(readelf -d "$dir/pictrans-install")
+if grep -qE 'RPATH|RUNPATH' <<<"$helper_dynamic"; then fail "the installer helper has a run path"; fi
 for f in share/applications/pictrans.desktop share/icons/hicolor/scalable/apps/pictrans.svg \
          share/icons/hicolor/64x64/apps/pictrans.png; do
   [ -e "$prefix/$f" ] || fail "$f is missing"

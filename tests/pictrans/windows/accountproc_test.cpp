@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/filehelpers.h"
 #include "common/filesignature.h"
 
 #include "keystone/user.h"
@@ -109,6 +110,14 @@ protected:
         win::SetElevationProgramForTests(win::FromUtf8(Home().file("allow")));
         ASSERT_TRUE(m_key.WritePublicKey(Home().file("key.pem")));
         SetProgramSigningKeyPathForTests(CDuiString(win::FromUtf8(Home().file("key.pem"))));
+        // The installer helper checks against the key beside itself: a copy
+        // of it beside the test's key, run as the test's user.
+        std::filesystem::create_directories(Home().file("helper"));
+        std::filesystem::copy_file(win::ToUtf8(GetExeDir().str()) + "pictrans-install",
+                                   Home().file("helper/pictrans-install"));
+        std::filesystem::copy_file(Home().file("key.pem"), Home().file("helper/signing-key.pem"));
+        SetInstallHelperForTests(win::FromUtf8(Home().file("helper/pictrans-install")));
+        setenv("PICTRANS_INSTALL_AS_USER", "1", 1);
         g_exitCode = -1;
         SetProgramExitForTests([](int code) { g_exitCode = code; });
         WriteSettings("[COMMON]\nSAVEPATH=" + OutFolder() + "\nOUTPUTQUALITY=100\nRENAME=1\n[WEB]\nOFFICIALSITEURL=" +
@@ -117,6 +126,8 @@ protected:
     void TearDown() override {
         SetProgramExitForTests(nullptr);
         SetProgramSigningKeyPathForTests(L"");
+        SetInstallHelperForTests(L"");
+        unsetenv("PICTRANS_INSTALL_AS_USER");
         win::SetElevationProgramForTests(L"");
         setenv("PATH", m_path.c_str(), 1);
         unsetenv("PICTRANS_API_BASE");
@@ -197,10 +208,14 @@ TEST_F(AccountServerTest, ASignedInUsersInformationAndPhotoFillTheTitleArea) {
 }
 
 TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothing) {
-    User::GetInstance()->UserId("10001");
+    User* user = User::GetInstance();
+    user->UserId("10001");
+    user->Nickname("旧昵称");
     for (const char* reply : {R"({"success":"true","result":{"uid":"x"}})", R"({"success":true,"result":"x"})",
-                              R"({"success":true,"result":{"uid":7,"nickname":["a"],"photo":{}}})", "[1,2]",
-                              "not json"}) {
+                              R"({"success":true,"result":null})", R"({"success":true})",
+                              R"({"success":true,"result":{"uid":7,"nickname":["a"],"photo":{}}})",
+                              R"({"success":true,"result":{"nickname":"x","photo":"x"}})",
+                              R"({"success":true,"result":{"uid":"","nickname":"x"}})", "[1,2]", "not json"}) {
         server.SetReply("WeChat", "GetUserInfo", LocalApiServer::Reply::Json(reply));
         const size_t before = Sent("WeChat", "GetUserInfo").size();
         if (!main.GetHWND()) {
@@ -210,8 +225,12 @@ TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothing) {
             g_lpAccountProc->ShowLogin();
         }
         ASSERT_TRUE(WaitForSent("WeChat", "GetUserInfo", before + 1));
+        EXPECT_EQ(Param(Sent("WeChat", "GetUserInfo").back(), "user_id"), "10001") << reply;
         uitest::ProcessEvents(300);
-        EXPECT_TRUE(User::GetInstance()->NickPhotoPath().empty()) << reply;
+        EXPECT_EQ(user->UserId(), "10001") << reply;
+        EXPECT_EQ(user->Nickname(), "旧昵称") << reply;
+        EXPECT_TRUE(user->NickPhotoPath().empty()) << reply;
+        EXPECT_TRUE(Sent("System", "LoginStatistics").empty()) << reply;
     }
 }
 
@@ -265,16 +284,39 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
         const char* what;
         bool goodSignature;
         const char* elevator;
+        const char* cutShort;  // a file whose transfer breaks off
     } cases[] = {
-        {"bad signature", false, "allow"},
-        {"elevation declined", true, "decline"},
+        {"bad signature", false, "allow", nullptr},
+        {"elevation declined", true, "decline", nullptr},
+        {"installer's transfer broken", true, "allow", "update.run"},
+        {"signature's transfer broken", true, "allow", "update.run.sig"},
+        // Another program of the user's changes the installer while the
+        // password is asked: what would run is not what was checked.
+        {"installer rewritten during the prompt", true, "swap-contents", nullptr},
+        {"installer replaced by a link during the prompt", true, "swap-link", nullptr},
+        {"installer replaced by a pipe during the prompt", true, "swap-pipe", nullptr},
     };
+    const std::string evil = Home().file("evil.sh");
+    Script("evil.sh", "#!/bin/sh\ntouch '" + Home().file("evil") + "'\n");
+    // Stand-ins for pkexec that swap the file (their last argument), then
+    // run what they were given.
+    auto swapper = [&](const std::string& name, const std::string& swap) {
+        Script(name, "#!/bin/sh\nfor last; do :; done\n" + swap + "\nexec \"$@\"\n");
+    };
+    swapper("swap-contents", "cat '" + evil + "' > \"$last\"");
+    swapper("swap-link", "rm -f \"$last\" && ln -s '" + evil + "' \"$last\"");
+    swapper("swap-pipe", "rm -f \"$last\" && mkfifo \"$last\"");
     OpenMainWindow();
     // The automatic check at start goes by first (the server is current).
     ASSERT_TRUE(WaitForSent("System", "Upgrade"));
     uitest::ProcessEvents(300);
     for (const Case& c : cases) {
         OfferUpdate(c.goodSignature);
+        if (c.cutShort) {
+            LocalApiServer::Reply cut = LocalApiServer::Reply::File(std::string(64 << 10, 'x'));
+            cut.delivery = LocalApiServer::Delivery::CutShort;
+            server.SetFile(c.cutShort, cut);
+        }
         win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
         std::filesystem::remove(Home().file("opened"));
         std::wstring told;
@@ -289,6 +331,7 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
                     uitest::Click(box, L"leftbtn");
                 });
                 downloadClosed = uitest::RunUntil([&] { return host.isNull(); }, 10000);
+                if (!downloadClosed) download.Close(0);
             });
             uitest::Click(offer, L"vnubtnupdate");
         });
@@ -297,6 +340,7 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
         EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << c.what;
         EXPECT_TRUE(uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; }, 3000)) << c.what;
         EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Home().file("evil"))) << c.what;
         EXPECT_EQ(g_exitCode, -1) << c.what;
         EXPECT_NE(main.GetHWND(), nullptr);
     }

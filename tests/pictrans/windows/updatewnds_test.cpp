@@ -134,6 +134,26 @@ TEST_F(UpdateWndTest, TheInstallerAndItsSignatureArriveBeforeTheCallback) {
     EXPECT_EQ(requests[1].path, "/files/update.deb.sig");
 }
 
+TEST_F(UpdateWndTest, AFailedDownloadEndsWithTheCallbackAndNoPath) {
+    LocalApiServer::Reply cut = LocalApiServer::Reply::File(std::string(64 << 10, 'i'));
+    cut.delivery = LocalApiServer::Delivery::CutShort;
+    server.SetFile("cut.deb", cut);
+    server.SetFile("whole.deb", LocalApiServer::Reply::File("installer"));
+    server.SetFile("whole.deb.sig", cut);
+    for (const char* file : {"cut.deb", "whole.deb"}) {
+        done.reset();
+        DownloadWnd* window = Open(server.FileUrl(file));
+        onDone = [&] { win::PostMessageW(window->GetHWND(), WM_DOWNLOAD_CLOSE, 9, 0); };
+        // A window that waited for ever is closed by the test.
+        uitest::OnNextModal([&](QWidget*) {
+            if (!uitest::RunUntil([&] { return done.has_value(); }, 10000)) window->Close(0);
+        });
+        EXPECT_EQ(window->ShowModal(), 9u) << file;
+        EXPECT_EQ(done, std::optional<std::string>("")) << file;
+        EXPECT_EQ(doneType, PackageType::Installer) << file;
+    }
+}
+
 TEST_F(UpdateWndTest, ACancelConfirmedWhileTheServerIsSlowEndsTheDownload) {
     LocalApiServer::Reply slow = LocalApiServer::Reply::File(std::string(1000, 'i'));
     slow.delay = std::chrono::milliseconds(1500);
@@ -167,26 +187,35 @@ TEST_F(UpdateWndTest, ADownloadThatEndsDuringTheQuestionWaitsForTheAnswer) {
     slow.delay = std::chrono::milliseconds(1500);
     server.SetFile("update.deb", slow);
     server.SetFile("update.deb.sig", slow);
-    for (bool confirm : {true, false}) {
-        done.reset();
-        DownloadWnd* window = Open(server.FileUrl("update.deb"));
-        static std::string saved;
-        saved = Home().file("tmp/update.deb");
-        bool calledDuringQuestion = false;
-        onClose = [&](HWND hwnd, DownloadData* record) -> UINT {
-            // The installer and its signature arrive while the question is open.
-            for (int i = 0; i < 2; ++i)
-                win::PostMessageW(hwnd, WM_PACKAGE_SAVED, reinterpret_cast<WPARAM>(&saved),
-                                  PackageType::Installer);
-            uitest::ProcessEvents(50);
-            calledDuringQuestion = done.has_value();
-            return confirm ? Cancel(hwnd, record) : ID_MSGWND_CONTINUE;
-        };
-        onDone = [&] { win::PostMessageW(window->GetHWND(), WM_DOWNLOAD_CLOSE, 5, 0); };
-        uitest::OnNextModal([&](QWidget*) { uitest::Click(*window, L"closebtn"); });
-        const UINT result = window->ShowModal();
-        EXPECT_FALSE(calledDuringQuestion);
-        EXPECT_EQ(done.has_value(), !confirm) << confirm;
-        EXPECT_EQ(result, confirm ? 0u : 5u);
+    for (bool failed : {false, true}) {
+        for (bool confirm : {true, false}) {
+            done.reset();
+            DownloadWnd* window = Open(server.FileUrl("update.deb"));
+            static std::string saved;
+            saved = Home().file("tmp/update.deb");
+            bool calledDuringQuestion = false;
+            onClose = [&](HWND hwnd, DownloadData* record) -> UINT {
+                // The installer and its signature arrive, or the download
+                // fails, while the question is open.
+                if (failed)
+                    win::PostMessageW(hwnd, WM_PACKAGE_FAILED, 0, PackageType::Installer);
+                else
+                    for (int i = 0; i < 2; ++i)
+                        win::PostMessageW(hwnd, WM_PACKAGE_SAVED, reinterpret_cast<WPARAM>(&saved),
+                                          PackageType::Installer);
+                uitest::ProcessEvents(50);
+                calledDuringQuestion = done.has_value();
+                return confirm ? Cancel(hwnd, record) : ID_MSGWND_CONTINUE;
+            };
+            onDone = [&] { win::PostMessageW(window->GetHWND(), WM_DOWNLOAD_CLOSE, 5, 0); };
+            uitest::OnNextModal([&](QWidget*) { uitest::Click(*window, L"closebtn"); });
+            const UINT result = window->ShowModal();
+            EXPECT_FALSE(calledDuringQuestion);
+            EXPECT_EQ(done.has_value(), !confirm) << confirm;
+            if (done) {
+                EXPECT_EQ(*done, failed ? "" : saved);
+            }
+            EXPECT_EQ(result, confirm ? 0u : 5u);
+        }
     }
 }
