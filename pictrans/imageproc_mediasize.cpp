@@ -15,7 +15,6 @@ extern "C" {
 #include <climits>
 #include <string>
 
-#include "pictrans/heifsize.h"
 #include "pictrans/imageproc.h"
 #include "win/text.h"
 
@@ -93,30 +92,15 @@ struct OpenInput {
 // The first stream's size when it is a video stream, through libavformat.
 MediaSize ReadStreamSize(const CDuiString& path);
 
-// The size at which a HEIF picture is shown, from its boxes.
-bool ReadHeifHeaderSize(const CDuiString& path, MediaSize& size) {
-    HeifSize heif;
-    if (!ReadHeifSize(win::ToUtf8(path.str()), heif) || heif.width > INT_MAX ||
-        heif.height > INT_MAX)
-        return false;
-    size = {static_cast<int>(heif.width), static_cast<int>(heif.height)};
-    return true;
-}
-
 }  // namespace
 
 MediaSize ImageProc::GetMediaSize(const CDuiString& path) {
     if (path.IsEmpty()) return {};
-    // Names the list takes for HEIF go to its own reader first: the kit
-    // would hand them to libheif, which parses every item (a millisecond).
-    // Other names try the kit first, sparing its pictures one more open.
-    const bool heifName = IsHeicFile(path);
-    MediaSize heif;
-    if (heifName && ReadHeifHeaderSize(path, heif)) return heif;
+    // The kit reads the sizes of its own formats and of HEIF pictures from
+    // their headers.
     DWORD width = 0, height = 0;
     if (CxImage::ReadSize(path, width, height) && width <= INT_MAX && height <= INT_MAX)
         return {static_cast<int>(width), static_cast<int>(height)};
-    if (!heifName && ReadHeifHeaderSize(path, heif)) return heif;
     return ReadStreamSize(path);
 }
 

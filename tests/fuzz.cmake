@@ -14,9 +14,7 @@ pictrans_add_fuzzer(jpegsize_fuzzer
   SOURCES pictrans/jpegsize_fuzzer.cpp ${CMAKE_SOURCE_DIR}/pictrans/pdfproc_jpegsize.cpp
   LIBS winport)
 target_include_directories(jpegsize_fuzzer PRIVATE ${CMAKE_SOURCE_DIR})
-pictrans_add_fuzzer(heifsize_fuzzer
-  SOURCES pictrans/heifsize_fuzzer.cpp ${CMAKE_SOURCE_DIR}/pictrans/heifsize.cpp LIBS winport)
-target_include_directories(heifsize_fuzzer PRIVATE ${CMAKE_SOURCE_DIR})
+pictrans_add_fuzzer(heifsize_fuzzer SOURCES platform/cximage/heifsize_fuzzer.cpp LIBS cximage)
 pictrans_add_fuzzer(cmdline_fuzzer SOURCES platform/cmdline_fuzzer.cpp LIBS winport)
 
 # One kit loading target per format the kit decodes itself or through a

@@ -54,8 +54,8 @@ bool ReadTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& 
 // The first directory's stored size when it is a whole picture that
 // libtiff decodes: not a reduced-size preview, not sensor data.
 bool ReadPlainTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
-// The primary picture's size in a HEIF file (HEIC, AVIF), turned as the
-// file says.
+// The primary picture's size in a HEIF file (HEIC, AVIF), as it is shown,
+// read from the file's boxes (heifsize.h).
 bool ReadHeifSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
 // The size ImageMagick's library reads for a file of a kit format number,
 // without decoding its pixels.

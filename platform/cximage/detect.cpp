@@ -10,6 +10,7 @@
 
 #include "cximage/codecs.h"
 #include "cximage/cximage.h"
+#include "cximage/heifsize.h"
 #include "win/handles.h"
 
 namespace cximage {
@@ -147,6 +148,9 @@ unsigned DetectFormat(const std::string& path) {
     unsigned format = DetectBySignature(head);
     if (format == CXIMAGE_FORMAT_TIF && IsCameraRawTiff(path, head)) return CXIMAGE_FORMAT_RAW;
     if (format != CXIMAGE_FORMAT_UNKNOWN) return format;
+    // HEIF has no format number in the kit; asking LibRaw about such a
+    // file would cost more than reading its size.
+    if (StartsAsHeif(head.bytes.data(), head.size)) return CXIMAGE_FORMAT_UNKNOWN;
     if (LooksLikeWbmp(head)) return CXIMAGE_FORMAT_WBMP;
     if (LooksLikeTga(head)) return CXIMAGE_FORMAT_TGA;
     return IsCameraRaw(path) ? CXIMAGE_FORMAT_RAW : CXIMAGE_FORMAT_UNKNOWN;

@@ -1,4 +1,4 @@
-#include "pictrans/heifsize.h"
+#include "cximage/heifsize.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "cximage/codecs.h"
 #include "win/handles.h"
+
+namespace cximage {
 
 namespace {
 
@@ -515,3 +518,20 @@ bool ReadHeifSize(const std::uint8_t* data, std::size_t length, HeifSize& size) 
     MemoryBytes bytes(data, data ? length : 0);
     return ReadShownSize(bytes, size);
 }
+
+bool StartsAsHeif(const std::uint8_t* data, std::size_t length) {
+    MemoryBytes bytes(data, data ? length : 0);
+    BoxCursor first(bytes, 0, bytes.Size(), 1);
+    Box ftyp;
+    return first.Next(ftyp) && ftyp.type == FourCc("ftyp") && HasPictureBrand(bytes, ftyp);
+}
+
+bool ReadHeifSize(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
+    HeifSize size;
+    if (!ReadHeifSize(path, size)) return false;
+    width = size.width;
+    height = size.height;
+    return true;
+}
+
+}  // namespace cximage

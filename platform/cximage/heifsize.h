@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cximage {
+
 struct HeifSize {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -20,3 +22,10 @@ struct HeifSize {
 // cannot be told; size is then left alone.
 bool ReadHeifSize(const std::string& path, HeifSize& size);
 bool ReadHeifSize(const std::uint8_t* data, std::size_t length, HeifSize& size);
+
+// Whether the bytes, the first of a file, are the file type box of a HEIF
+// picture with one of its brands among them: such a file is for
+// ReadHeifSize, and no other reader need be asked about it.
+bool StartsAsHeif(const std::uint8_t* data, std::size_t length);
+
+}  // namespace cximage

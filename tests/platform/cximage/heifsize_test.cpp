@@ -1,6 +1,6 @@
 // The HEIF box reader against broken and hostile layouts: each gives no size
 // or the size that the intact parts give, at once.
-#include "pictrans/heifsize.h"
+#include "cximage/heifsize.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 
 namespace {
 
+using cximage::HeifSize;
+using cximage::ReadHeifSize;
 using H = HeifWriter;
 
 std::string Be32(std::uint32_t v) {

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pictrans/heifsize.h"
+#include "cximage/heifsize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    HeifSize heif;
-    ReadHeifSize(data, size, heif);
+    cximage::HeifSize heif;
+    cximage::ReadHeifSize(data, size, heif);
     return 0;
 }
