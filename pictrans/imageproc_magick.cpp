@@ -11,6 +11,7 @@
 #include "common/pathsplit.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
+#include "pictrans/picturestructure.h"
 #include "win/errors.h"
 #include "win/placefile.h"
 #include "win/text.h"
@@ -44,8 +45,18 @@ bool IsPdf(const CDuiString& dst) {
     return ext.CompareNoCase(L"pdf") == 0;
 }
 
-// Empty, cut short, unreadable: none of these passes for the output.
+// Empty, cut short, unreadable: none of these passes for the output. The
+// formats the routes mostly write are read for their structure, at a small
+// part of the cost of a decode; the kit decodes the others.
 bool IsWholePicture(const CDuiString& path) {
+    switch (ReadPictureFileStructure(win::ToUtf8(path.str()))) {
+        case PictureStructure::Whole:
+            return true;
+        case PictureStructure::Broken:
+            return false;
+        case PictureStructure::NotRead:
+            break;
+    }
     CxImage picture(CXIMAGE_FORMAT_UNKNOWN);
     return picture.Load(path, CXIMAGE_FORMAT_UNKNOWN) && picture.IsValid();
 }

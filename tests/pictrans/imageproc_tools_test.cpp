@@ -128,8 +128,6 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
     }
 }
 
-// Empty, cut short, or no picture at all: a tool that exits 0 without a
-// whole output fails its route, and dst stays as it was.
 // The PNG-to-GIF route measures its source from the header, without
 // decoding it: here only the header is whole.
 TEST_F(StandInTools, PngToGifTakesTheSizeFromTheHeader) {
@@ -146,14 +144,28 @@ TEST_F(StandInTools, PngToGifTakesTheSizeFromTheHeader) {
     EXPECT_FALSE(std::filesystem::exists(app.dir.file("call")));
 }
 
+// Empty, cut short, or no picture at all: a tool that exits 0 without a
+// whole output fails its route, and dst stays as it was. Among them, files
+// cut at their very end, whose first picture still decodes: a GIF of two
+// frames without its trailer (what a tool ended while writing leaves), a
+// multi-page TIFF.
 TEST_F(StandInTools, AnOutputThatIsNoWholePictureFailsTheRoute) {
-    ASSERT_TRUE(RunConvert({"-size", "64x48", "plasma:", app.dir.file("whole.jpg")}));
-    std::string whole = ReadFile(app.dir.file("whole.jpg"));
+    const std::string jpg = app.dir.file("whole.jpg");
+    ASSERT_TRUE(RunConvert({"-size", "64x48", "plasma:", jpg}));
+    ASSERT_TRUE(RunConvert({jpg, "(", "+clone", "-negate", ")", app.dir.file("two.gif")}));
+    ASSERT_TRUE(RunConvert(
+        {jpg, "(", "+clone", "-negate", ")", "(", "+clone", ")", app.dir.file("three.tif")}));
+    const std::string whole = ReadFile(jpg);
+    const std::string gif = ReadFile(app.dir.file("two.gif"));
+    const std::string tif = ReadFile(app.dir.file("three.tif"));
     const std::pair<const char*, std::string> outputs[] = {
         {"empty", ""},
         {"cut short", whole.substr(0, whole.size() / 2)},
         {"text", "convert: no images defined"},
         {"icon without images", std::string("\0\0\1\0\0\0", 6)},
+        {"GIF without its trailer", gif.substr(0, gif.size() - 1)},
+        {"TIFF without its last bytes", tif.substr(0, tif.size() - 1)},
+        {"JPEG without its end marker", whole.substr(0, whole.size() - 2)},
     };
     const std::string d = app.dir.file("");
     const struct {
