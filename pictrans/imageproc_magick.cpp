@@ -1,6 +1,7 @@
 // The routes that convert through ImageMagick's command-line tool. The tool
 // works on neutral names in a folder of its own; what it wrote counts only
-// when the kit reads it as a whole picture, and is then put in place.
+// when it ended by itself and its file is a whole picture, and is then put in
+// place.
 #include <algorithm>
 #include <climits>
 #include <cwctype>
@@ -86,6 +87,9 @@ int RunRoute(ImageProc& proc, const Route& route, const CommandText& text, const
     if (!work.Ready()) return route.failed;
     if (DWORD err = work.Run(route.copy, text(work.Source(), work.Output()), route.waitMs))
         return static_cast<int>(err);
+    // What a tool ended at its limit wrote may look whole and still lack
+    // frames or pages.
+    if (work.EndedAtLimit()) return route.failed;
     const std::vector<CDuiString> written = work.Written(route.pagesCount);
     if (written.empty()) return route.failed;
     // The PDF writer loads each page itself and fails on what it cannot read.

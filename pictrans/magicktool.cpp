@@ -117,8 +117,9 @@ DWORD MagickWork::Run(MagickCopy copy, const CDuiString& commandText, DWORD wait
     if (!Ready()) return ERROR_PATH_NOT_FOUND;
     win::Job job;
     win::Process tool;
+    m_endedAtLimit = false;
     if (DWORD err = StartTool(copy, commandText, m_folder, -1, -1, job, tool)) return err;
-    tool.Wait(waitMs);
+    m_endedAtLimit = tool.Wait(waitMs) == WAIT_TIMEOUT;
     tool.Terminate(kKilledExitCode);
     return ERROR_SUCCESS;
 }

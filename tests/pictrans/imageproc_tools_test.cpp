@@ -301,22 +301,26 @@ TEST_F(StandInTools, NamesNeverReachTheToolAndTheOutputLandsAtTheExactName) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-// The one slow case: the route's own 20-second limit. The killed tool takes
-// what it started with it, and its half-written output and its temporary
-// files go with the work folder.
-TEST(MagickTools, AToolStillRunningAfterTwentySecondsIsKilledWithWhatItStarted) {
+// The one slow case: the route's own 20-second limit. A tool ended there
+// fails its route even when its output looks whole (a GIF that a tool
+// still writing would have given more frames); the killed tool takes what
+// it started with it, and its output and temporary files go with the work
+// folder.
+TEST(MagickTools, AToolStillRunningAtItsLimitFailsItsRouteAndIsKilledWithWhatItStarted) {
     ProgramFolder app;
     app.StandIn("tools",
-                "here=${0%/*}\nfor last; do :; done\nprintf 'GIF89a' > \"$last\"\n"
+                "here=${0%/*}\nfor last; do :; done\ncp \"$here/../whole.gif\" \"$last\"\n"
                 ": > \"$MAGICK_TMPDIR/magick-cache\"\necho \"$MAGICK_TMPDIR\" > \"$here/tmpdir\"\n"
                 "sleep 120 &\necho $! > \"$here/child\"\nwait\n");
-    ASSERT_TRUE(WriteFile(app.dir.file("slow.raf"), "raw"));
+    ASSERT_TRUE(RunConvert(
+        {"-size", "16x12", "xc:red", "(", "+clone", "-negate", ")", app.dir.file("whole.gif")}));
+    ASSERT_TRUE(WriteFile(app.dir.file("pages.tiff"), "three pages"));
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(app.Run("rafheic", app.dir.file("slow.raf"), app.dir.file("slow.jpg")), 1);
+    EXPECT_EQ(app.Run("any", app.dir.file("pages.tiff"), app.dir.file("pages.gif")), -1);
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, std::chrono::seconds(20));
     EXPECT_LT(took, std::chrono::seconds(60));
-    EXPECT_FALSE(fs::exists(app.dir.file("slow.jpg")));
+    EXPECT_FALSE(fs::exists(app.dir.file("pages.gif")));
     std::string tmpdir = ReadFile(app.dir.file("tools/tmpdir"));
     ASSERT_FALSE(tmpdir.empty());
     tmpdir.pop_back();
