@@ -184,9 +184,12 @@ CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiStr
                       L"  -colorspace RGB " + Quoted(dst));
 }
 
+// The page offset and canvas that a PNG may carry (oFFs, vpAg) are dropped
+// first: -flatten would lay the picture at that offset on a canvas of that
+// size, or off it.
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst) {
     return CDuiString(L" convert " + Quoted(src) + kUpright +
-                      L" -background white -flatten -alpha off " + Quoted(dst));
+                      L"+repage  -background white -flatten -alpha off " + Quoted(dst));
 }
 
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst) {

@@ -81,7 +81,7 @@ CDuiString Convert(const CDuiString& src, const CDuiString& dst);
 CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst);
 // ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB "<dst>"`
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst);
-// ` convert "<src>" -auto-orient  -background white -flatten -alpha off "<dst>"`
+// ` convert "<src>" -auto-orient +repage  -background white -flatten -alpha off "<dst>"`
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst);
 // ` convert -quality <q>% "<src>" -auto-orient "<dst>"`
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst);

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
 
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
@@ -30,7 +33,7 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
         {MagickCommand::Thumbnail(s, 640, 480, d),
          LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d),
-         LR"( convert "/in/a b.heic" -auto-orient  -background white -flatten -alpha off "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off "/out/a b.jpg")"},
         {MagickCommand::JpegQuality(100, s, d),
          LR"( convert -quality 100% "/in/a b.heic" -auto-orient "/out/a b.jpg")"},
         {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
@@ -107,6 +110,63 @@ TEST_F(MagickRoutes, PngWithAlphaIsFlattenedOnWhiteOrKeptAtItsSizeAsGif) {
     ASSERT_TRUE(WriteFile(dir.file("broken.png"), "not a picture"));
     EXPECT_EQ(proc.ConvertImage(W(dir.file("broken.png")), W(dir.file("b.gif"))), 33);
     EXPECT_FALSE(Exists(dir.file("b.gif")));
+}
+
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// A PNG chunk of the type and data, its length and CRC included.
+std::string PngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+    return Be32(static_cast<uint32_t>(data.size())) + body + Be32(static_cast<uint32_t>(crc));
+}
+
+// A picture's page offset (oFFs, in pixels) and canvas (vpAg) put the
+// picture somewhere on a larger or smaller page, or off it; the output is
+// the picture itself, at its own size, whatever its depth.
+TEST_F(MagickRoutes, PngsWithAPageOffsetOrCanvasAreFlattenedAtTheirOwnSize) {
+    const std::string pixels(1, '\0');  // the unit
+    auto offset = [&](int32_t x, int32_t y) {
+        return PngChunk("oFFs",
+                        Be32(static_cast<uint32_t>(x)) + Be32(static_cast<uint32_t>(y)) + pixels);
+    };
+    auto canvas = [&](uint32_t w, uint32_t h) {
+        return PngChunk("vpAg", Be32(w) + Be32(h) + pixels);
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> make;  // after -size 91x69
+        std::string chunks;             // put after IHDR
+    } cases[] = {
+        {"ImageMagick's own canvas chunk", {"xc:navy", "-page", "100x100+5+7"}, ""},
+        {"offset and canvas", {"xc:navy"}, offset(5, 7) + canvas(100, 100)},
+        {"canvas alone", {"xc:navy"}, canvas(100, 100)},
+        {"an offset off the canvas", {"xc:navy"}, offset(200, 200) + canvas(100, 100)},
+        {"an offset before the origin", {"xc:navy"}, offset(-200, -200)},
+        {"a bilevel picture off its canvas",
+         {"xc:black", "-depth", "1"},
+         offset(150, 0) + canvas(100, 100)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-size", "91x69"};
+        args.insert(args.end(), c.make.begin(), c.make.end());
+        std::string png = Make("page" + std::to_string(++n) + ".png", args);
+        std::string bytes = ReadFile(png);
+        constexpr size_t kAfterHeader = 8 + 12 + 13;
+        ASSERT_TRUE(WriteFile(png, bytes.insert(kAfterHeader, c.chunks)));
+        const std::string jpg = dir.file("page" + std::to_string(n) + ".jpg");
+        ASSERT_EQ(proc.ConvertImage(W(png), W(jpg)), 0);
+        const DecodedImage out = DecodeRgb(jpg);
+        EXPECT_EQ(Identify(jpg, "%wx%h"), "91x69");
+        if (out.width != 91 || out.height != 69) continue;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{90, 68}})
+            EXPECT_LT(out.At(x, y)[0] + out.At(x, y)[1], 60) << x << "," << y;
+    }
 }
 
 TEST_F(MagickRoutes, JpegTargetCarriesTheQuality) {

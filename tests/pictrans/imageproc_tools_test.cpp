@@ -103,7 +103,8 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
         {png, d + "p.gif",
          "tools|convert|in.png|-auto-orient|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
         {png, d + "p.bmp",
-         "tools2|convert|in.png|-auto-orient|-background|white|-flatten|-alpha|off|out.bmp|"},
+         "tools2|convert|in.png|-auto-orient|+repage|-background|white|-flatten|-alpha|off|"
+         "out.bmp|"},
         {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|-auto-orient|out.png|"},
         {Source("a.bmp"), d + "b.jpeg",
          "tools2|convert|-quality|100%|in.bmp|-auto-orient|out.jpeg|"},
