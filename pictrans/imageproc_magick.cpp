@@ -6,6 +6,7 @@
 #include <climits>
 #include <cwctype>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,14 @@ struct Route {
     int failed;
 };
 
-bool IsPdf(const CDuiString& dst) {
+bool HasExtension(const CDuiString& dst, std::initializer_list<const wchar_t*> extensions) {
     CDuiString stem, ext;
     SplitExtension(dst, stem, ext);
-    return ext.CompareNoCase(L"pdf") == 0;
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const wchar_t* e) { return ext.CompareNoCase(e) == 0; });
 }
+
+bool IsPdf(const CDuiString& dst) { return HasExtension(dst, {L"pdf"}); }
 
 // Empty, cut short, unreadable: none of these passes for the output. The
 // formats the routes mostly write are read for their structure, at a small
@@ -145,8 +149,9 @@ int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) 
 }
 
 int ImageProc::ConvertTifPsd(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kNoOutput}, MagickCommand::Convert,
-                    src, dst);
+    const bool jpeg = HasExtension(dst, {L"jpg", L"jpeg"});
+    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kNoOutput},
+                    jpeg ? MagickCommand::ConvertOnWhite : MagickCommand::Convert, src, dst);
 }
 
 int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {

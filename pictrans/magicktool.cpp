@@ -34,6 +34,10 @@ constexpr size_t kMaxCapturedBytes = 1 << 20;
 // pictures it loads the same way; the raw and HEIC decoders turn theirs
 // already, and it changes nothing there.
 constexpr const wchar_t* kUpright = L" -auto-orient ";
+// A JPEG keeps no transparency: without this it shows the colours that the
+// transparent parts hid. Each picture of a multi-picture source on its own,
+// so that a PSD's layers stay apart.
+constexpr const wchar_t* kOnWhite = L"-background white -alpha remove ";
 
 std::wstring Quoted(const CDuiString& path) { return win::QuoteArgument(path.str()); }
 
@@ -184,6 +188,10 @@ CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiStr
                       L"  -colorspace RGB " + Quoted(dst));
 }
 
+CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst) {
+    return CDuiString(L" convert " + Quoted(src) + kUpright + kOnWhite + Quoted(dst));
+}
+
 // The page offset and canvas that a PNG may carry (oFFs, vpAg) are dropped
 // first: -flatten would lay the picture at that offset on a canvas of that
 // size, or off it.
@@ -194,7 +202,7 @@ CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst) {
 
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst) {
     return CDuiString(L" convert -quality " + std::to_wstring(quality) + L"% " + Quoted(src) +
-                      kUpright + Quoted(dst));
+                      kUpright + kOnWhite + Quoted(dst));
 }
 
 CDuiString Identify(const CDuiString& path) { return CDuiString(L" identify " + Quoted(path)); }

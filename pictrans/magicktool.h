@@ -81,9 +81,11 @@ CDuiString Convert(const CDuiString& src, const CDuiString& dst);
 CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst);
 // ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB "<dst>"`
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst);
+// ` convert "<src>" -auto-orient -background white -alpha remove "<dst>"`
+CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst);
 // ` convert "<src>" -auto-orient +repage  -background white -flatten -alpha off "<dst>"`
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst);
-// ` convert -quality <q>% "<src>" -auto-orient "<dst>"`
+// ` convert -quality <q>% "<src>" -auto-orient -background white -alpha remove "<dst>"`
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst);
 // ` identify "<path>"`
 CDuiString Identify(const CDuiString& path);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "pictrans/imageproc.h"
@@ -32,10 +33,12 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
          LR"( convert "/in/a b.heic" -auto-orient -normalize "/out/a b.jpg")"},
         {MagickCommand::Thumbnail(s, 640, 480, d),
          LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
+        {MagickCommand::ConvertOnWhite(s, d),
+         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d),
          LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off "/out/a b.jpg")"},
         {MagickCommand::JpegQuality(100, s, d),
-         LR"( convert -quality 100% "/in/a b.heic" -auto-orient "/out/a b.jpg")"},
+         LR"( convert -quality 100% "/in/a b.heic" -auto-orient -background white -alpha remove "/out/a b.jpg")"},
         {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
         // A quote in a name is escaped so that it stays one argument.
         {MagickCommand::Convert(L"/in/say \"hi\".png", L"/o\\\".jpg"),
@@ -167,6 +170,56 @@ TEST_F(MagickRoutes, PngsWithAPageOffsetOrCanvasAreFlattenedAtTheirOwnSize) {
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{90, 68}})
             EXPECT_LT(out.At(x, y)[0] + out.At(x, y)[1], 60) << x << "," << y;
     }
+}
+
+// A JPEG keeps no transparency: what the transparent parts hid (red here)
+// must not show; they come out white, as on a PDF page. A target that keeps
+// transparency keeps it.
+TEST_F(MagickRoutes, TransparentPartsComeOutWhiteInAJpeg) {
+    const std::vector<std::string> picture = {"-size",
+                                              "40x30",
+                                              "xc:red",
+                                              "(",
+                                              "-size",
+                                              "40x30",
+                                              "xc:black",
+                                              "-fill",
+                                              "white",
+                                              "-draw",
+                                              "rectangle 10,10 29,19",
+                                              ")",
+                                              "-alpha",
+                                              "off",
+                                              "-compose",
+                                              "copy_opacity",
+                                              "-composite"};
+    const struct {
+        const char *source, *target;
+    } cases[] = {
+        {"psd", "jpg"},   // TIFF and PSD route
+        {"tif", "jpeg"},  // the same
+        {"tiff", "jpg"},  // JPEG route
+        {"gif", "jpg"},   // the same, a transparent colour
+        {"bmp", "jpg"},   // the same, 32 bits with alpha
+    };
+    for (const auto& c : cases) {
+        const std::string row = std::string(c.source) + " to " + c.target;
+        SCOPED_TRACE(row);
+        const std::string src = Make(std::string("alpha.") + c.source, picture);
+        const std::string dst = dir.file(row + "." + c.target);
+        ASSERT_EQ(proc.ConvertImage(W(src), W(dst)), 0);
+        // A PSD's composite and layer come out as page files.
+        const std::string first = Exists(dst) ? dst : dir.file(row + "-0." + c.target);
+        const DecodedImage out = DecodeRgb(first);
+        ASSERT_EQ(out.width, 40);
+        const unsigned char *corner = out.At(2, 2), *middle = out.At(20, 15);
+        EXPECT_GT(std::min({corner[0], corner[1], corner[2]}), 240);
+        EXPECT_GT(middle[0], 200);
+        EXPECT_LT(middle[1], 60);
+    }
+    const std::string png = dir.file("kept.png");
+    ASSERT_EQ(proc.ConvertImage(W(dir.file("alpha.tif")), W(png)), 0);
+    EXPECT_EQ(DecodeRgba(png).At(2, 2)[3], 0);
 }
 
 TEST_F(MagickRoutes, JpegTargetCarriesTheQuality) {

@@ -106,8 +106,12 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
          "tools2|convert|in.png|-auto-orient|+repage|-background|white|-flatten|-alpha|off|"
          "out.bmp|"},
         {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|-auto-orient|out.png|"},
+        // A JPEG target lays transparent parts on white.
+        {Source("b.psd"), d + "b.JPG",
+         "tools2|convert|in.psd|-auto-orient|-background|white|-alpha|remove|out.JPG|"},
         {Source("a.bmp"), d + "b.jpeg",
-         "tools2|convert|-quality|100%|in.bmp|-auto-orient|out.jpeg|"},
+         "tools2|convert|-quality|100%|in.bmp|-auto-orient|-background|white|-alpha|remove|"
+         "out.jpeg|"},
         // The GIF target's own work name.
         {Source("c.bmp"), d + "c.gif", "tools|convert|in.bmp|-auto-orient|abtmp.gif|"},
     };
