@@ -432,7 +432,8 @@ public:
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             m_ok = true;
             m_size = static_cast<size_t>(st.st_size);
-            void* map = m_size ? mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+            void* map = m_size ? mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0)
+                               : nullptr;
             if (map == MAP_FAILED) m_ok = false;
             if (map != MAP_FAILED) m_data = static_cast<const unsigned char*>(map);
         }
