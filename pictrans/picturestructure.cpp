@@ -12,6 +12,8 @@
 #include <iterator>
 #include <unordered_set>
 
+#include "win/handles.h"
+
 namespace {
 
 // Bounds-checked reads: every offset and length comes from the file.
@@ -381,14 +383,10 @@ bool IsWholeDirectory(const Tiff& t, size_t at, uint32_t& next) {
                 length = found.count > 0;
                 break;
             case kStripOffsets:
-                offsets = found;
-                break;
-            case kStripByteCounts:
-                counts = found;
-                break;
             case kTileOffsets:
                 offsets = found;
                 break;
+            case kStripByteCounts:
             case kTileByteCounts:
                 counts = found;
                 break;
@@ -426,18 +424,18 @@ PictureStructure ReadTiff(const Bytes& b) {
 class MappedFile {
 public:
     explicit MappedFile(const std::string& path) {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) return;
+        const win::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        m_size = static_cast<size_t>(st.st_size);
+        if (m_size == 0) {
             m_ok = true;
-            m_size = static_cast<size_t>(st.st_size);
-            void* map = m_size ? mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0)
-                               : nullptr;
-            if (map == MAP_FAILED) m_ok = false;
-            if (map != MAP_FAILED) m_data = static_cast<const unsigned char*>(map);
+            return;
         }
-        close(fd);
+        void* map = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+        if (map == MAP_FAILED) return;
+        m_data = static_cast<const unsigned char*>(map);
+        m_ok = true;
     }
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -445,6 +443,8 @@ public:
         if (m_data) munmap(const_cast<unsigned char*>(m_data), m_size);
     }
 
+    // False when the file could not be opened or mapped, or is no regular
+    // file.
     bool ok() const { return m_ok; }
     const unsigned char* data() const { return m_data; }
     size_t size() const { return m_data ? m_size : 0; }

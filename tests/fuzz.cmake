@@ -18,7 +18,7 @@ pictrans_add_fuzzer(cmdline_fuzzer SOURCES platform/cmdline_fuzzer.cpp LIBS winp
 find_package(ZLIB REQUIRED)
 pictrans_add_fuzzer(picturestructure_fuzzer
   SOURCES pictrans/picturestructure_fuzzer.cpp ${CMAKE_SOURCE_DIR}/pictrans/picturestructure.cpp
-  LIBS ZLIB::ZLIB)
+  LIBS winport ZLIB::ZLIB)
 target_include_directories(picturestructure_fuzzer PRIVATE ${CMAKE_SOURCE_DIR})
 
 # One kit loading target per format the kit decodes itself or through a
