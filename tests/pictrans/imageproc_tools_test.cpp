@@ -157,7 +157,8 @@ TEST_F(StandInTools, PngToGifTakesTheSizeFromTheHeader) {
 TEST_F(StandInTools, AnOutputThatIsNoWholePictureFailsTheRoute) {
     const std::string jpg = app.dir.file("whole.jpg");
     ASSERT_TRUE(RunConvert({"-size", "64x48", "plasma:", jpg}));
-    ASSERT_TRUE(RunConvert({jpg, "(", "+clone", "-negate", ")", app.dir.file("two.gif")}));
+    ASSERT_TRUE(RunConvert({jpg, "(", "+clone", "-negate", ")", "+dither", "-colors", "255",
+                            app.dir.file("two.gif")}));
     ASSERT_TRUE(RunConvert(
         {jpg, "(", "+clone", "-negate", ")", "(", "+clone", ")", app.dir.file("three.tif")}));
     const std::string whole = ReadFile(jpg);
@@ -317,8 +318,8 @@ TEST(MagickTools, AToolStillRunningAtItsLimitFailsItsRouteAndIsKilledWithWhatItS
                 "here=${0%/*}\nfor last; do :; done\ncp \"$here/../whole.gif\" \"$last\"\n"
                 ": > \"$MAGICK_TMPDIR/magick-cache\"\necho \"$MAGICK_TMPDIR\" > \"$here/tmpdir\"\n"
                 "sleep 120 &\necho $! > \"$here/child\"\nwait\n");
-    ASSERT_TRUE(RunConvert(
-        {"-size", "16x12", "xc:red", "(", "+clone", "-negate", ")", app.dir.file("whole.gif")}));
+    ASSERT_TRUE(RunConvert({"-size", "16x12", "xc:red", "(", "+clone", "-negate", ")", "+dither",
+                            "-colors", "2", app.dir.file("whole.gif")}));
     ASSERT_TRUE(WriteFile(app.dir.file("pages.tiff"), "three pages"));
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(app.Run("any", app.dir.file("pages.tiff"), app.dir.file("pages.gif")), -1);

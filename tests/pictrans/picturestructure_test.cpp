@@ -56,14 +56,16 @@ TEST_F(PictureStructureTest, WholeOutputsPassAndEveryShorterPieceFails) {
         {"a.png", {}},
         {"deep.png", {"-depth", "16"}},
         {"interlaced.png", {"-interlace", "PNG"}},
-        // (Palette pictures cost ImageMagick half a second each here.)
+        // Palette pictures without dithering, which takes ImageMagick half a
+        // second or more here even for a few pixels.
         {"frames.gif",
-         {"(", "+clone", "-negate", ")", "(", "+clone", "-flip", ")", "-interlace", "GIF"}},
+         {"(", "+clone", "-negate", ")", "(", "+clone", "-flip", ")", "+dither", "-colors", "255",
+          "-interlace", "GIF"}},
         {"a.bmp", {}},
         {"rgb.bmp", {"-alpha", "off"}},
-        {"mono.bmp", {"-alpha", "off", "-monochrome"}},
+        {"mono.bmp", {"-alpha", "off", "+dither", "-colors", "2"}},
         {"BMP2:old.bmp", {"-alpha", "off"}},
-        {"rle.bmp", {"-alpha", "off", "-type", "Palette", "-compress", "RLE"}},
+        {"rle.bmp", {"-alpha", "off", "+dither", "-colors", "16", "-compress", "RLE"}},
         {"a.tif", {}},
         {"lzw.tif", {"-compress", "lzw"}},
         {"zip16.tif", {"-depth", "16", "-compress", "zip"}},
@@ -106,7 +108,8 @@ std::string LoopedTiff(const std::string& tif) {
 // Damage that keeps the length, and declarations far beyond the data:
 // Broken, without reading past the end.
 TEST_F(PictureStructureTest, DamagedBytesFail) {
-    const std::string png = Written("d.png", {}), gif = Written("d.gif", {}),
+    const std::string png = Written("d.png", {}),
+                      gif = Written("d.gif", {"+dither", "-colors", "255"}),
                       bmp = Written("d.bmp", {"-alpha", "off"}), tif = Written("d.tif", {});
     const size_t idat = png.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
