@@ -54,7 +54,7 @@ format:
 
 # The fuzz targets in a clang build of their own; each runs for FUZZ_SECONDS
 # on seeds that tests/fuzz-seeds.sh makes with the tools here.
-FUZZ_TARGETS = jpegsize cmdline kitload_any kitload_bmp kitload_gif kitload_jpg kitload_png \
+FUZZ_TARGETS = jpegsize cmdline picturestructure kitload_any kitload_bmp kitload_gif kitload_jpg kitload_png \
   kitload_ico kitload_tif kitload_tga kitload_pcx kitload_wbmp kitload_jp2 kitload_jpc \
   kitload_pgx kitload_pnm kitload_ras kitload_mng kitload_psd heifsize
 
@@ -65,6 +65,8 @@ fuzz: deps
 	@mkdir -p $(FUZZ_BUILD)/corpus/jpegsize $(FUZZ_BUILD)/corpus/cmdline
 	@tests/fuzz-seeds.sh $(FUZZ_BUILD)/corpus
 	@cp $(FUZZ_BUILD)/corpus/jpg/* $(FUZZ_BUILD)/corpus/jpegsize/
+	@mkdir -p $(FUZZ_BUILD)/corpus/picturestructure
+	@for f in jpg png gif bmp tif; do cp $(FUZZ_BUILD)/corpus/$$f/* $(FUZZ_BUILD)/corpus/picturestructure/; done
 	@for t in $(FUZZ_TARGETS); do \
 	  log=$(FUZZ_BUILD)/$$t.log; echo "== $$t"; \
 	  if ! $(FUZZ_BUILD)/bin/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \

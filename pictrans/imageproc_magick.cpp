@@ -1,16 +1,19 @@
 // The routes that convert through ImageMagick's command-line tool. The tool
 // works on neutral names in a folder of its own; what it wrote counts only
-// when the kit reads it as a whole picture, and is then put in place.
+// when it ended by itself and its file is a whole picture, and is then put in
+// place.
 #include <algorithm>
 #include <climits>
 #include <cwctype>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "common/pathsplit.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
+#include "pictrans/picturestructure.h"
 #include "win/errors.h"
 #include "win/placefile.h"
 #include "win/text.h"
@@ -38,14 +41,27 @@ struct Route {
     int failed;
 };
 
-bool IsPdf(const CDuiString& dst) {
+bool HasExtension(const CDuiString& dst, std::initializer_list<const wchar_t*> extensions) {
     CDuiString stem, ext;
     SplitExtension(dst, stem, ext);
-    return ext.CompareNoCase(L"pdf") == 0;
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const wchar_t* e) { return ext.CompareNoCase(e) == 0; });
 }
 
-// Empty, cut short, unreadable: none of these passes for the output.
+bool IsPdf(const CDuiString& dst) { return HasExtension(dst, {L"pdf"}); }
+
+// Empty, cut short, unreadable: none of these passes for the output. The
+// formats the routes mostly write are read for their structure, at a small
+// part of the cost of a decode; the kit decodes the others.
 bool IsWholePicture(const CDuiString& path) {
+    switch (ReadPictureFileStructure(win::ToUtf8(path.str()))) {
+        case PictureStructure::Whole:
+            return true;
+        case PictureStructure::Broken:
+            return false;
+        case PictureStructure::NotRead:
+            break;
+    }
     CxImage picture(CXIMAGE_FORMAT_UNKNOWN);
     return picture.Load(path, CXIMAGE_FORMAT_UNKNOWN) && picture.IsValid();
 }
@@ -75,6 +91,9 @@ int RunRoute(ImageProc& proc, const Route& route, const CommandText& text, const
     if (!work.Ready()) return route.failed;
     if (DWORD err = work.Run(route.copy, text(work.Source(), work.Output()), route.waitMs))
         return static_cast<int>(err);
+    // What a tool ended at its limit wrote may look whole and still lack
+    // frames or pages.
+    if (work.EndedAtLimit()) return route.failed;
     const std::vector<CDuiString> written = work.Written(route.pagesCount);
     if (written.empty()) return route.failed;
     // The PDF writer loads each page itself and fails on what it cannot read.
@@ -130,8 +149,9 @@ int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) 
 }
 
 int ImageProc::ConvertTifPsd(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kNoOutput}, MagickCommand::Convert,
-                    src, dst);
+    const bool jpeg = HasExtension(dst, {L"jpg", L"jpeg"});
+    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kNoOutput},
+                    jpeg ? MagickCommand::ConvertOnWhite : MagickCommand::Convert, src, dst);
 }
 
 int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {

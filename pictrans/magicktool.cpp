@@ -34,6 +34,10 @@ constexpr size_t kMaxCapturedBytes = 1 << 20;
 // pictures it loads the same way; the raw and HEIC decoders turn theirs
 // already, and it changes nothing there.
 constexpr const wchar_t* kUpright = L" -auto-orient ";
+// A JPEG keeps no transparency: without this it shows the colours that the
+// transparent parts hid. Each picture of a multi-picture source on its own,
+// so that a PSD's layers stay apart.
+constexpr const wchar_t* kOnWhite = L"-background white -alpha remove ";
 
 std::wstring Quoted(const CDuiString& path) { return win::QuoteArgument(path.str()); }
 
@@ -117,8 +121,9 @@ DWORD MagickWork::Run(MagickCopy copy, const CDuiString& commandText, DWORD wait
     if (!Ready()) return ERROR_PATH_NOT_FOUND;
     win::Job job;
     win::Process tool;
+    m_endedAtLimit = false;
     if (DWORD err = StartTool(copy, commandText, m_folder, -1, -1, job, tool)) return err;
-    tool.Wait(waitMs);
+    m_endedAtLimit = tool.Wait(waitMs) == WAIT_TIMEOUT;
     tool.Terminate(kKilledExitCode);
     return ERROR_SUCCESS;
 }
@@ -183,14 +188,21 @@ CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiStr
                       L"  -colorspace RGB " + Quoted(dst));
 }
 
+CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst) {
+    return CDuiString(L" convert " + Quoted(src) + kUpright + kOnWhite + Quoted(dst));
+}
+
+// The page offset and canvas that a PNG may carry (oFFs, vpAg) are dropped
+// first: -flatten would lay the picture at that offset on a canvas of that
+// size, or off it.
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst) {
     return CDuiString(L" convert " + Quoted(src) + kUpright +
-                      L" -background white -flatten -alpha off " + Quoted(dst));
+                      L"+repage  -background white -flatten -alpha off " + Quoted(dst));
 }
 
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst) {
     return CDuiString(L" convert -quality " + std::to_wstring(quality) + L"% " + Quoted(src) +
-                      kUpright + Quoted(dst));
+                      kUpright + kOnWhite + Quoted(dst));
 }
 
 CDuiString Identify(const CDuiString& path) { return CDuiString(L" identify " + Quoted(path)); }

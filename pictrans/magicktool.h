@@ -45,6 +45,8 @@ public:
     // for no limit), then ends it with exit code 3 if it still runs. 0, or
     // the system's error code when it failed to start.
     DWORD Run(MagickCopy copy, const CDuiString& commandText, DWORD waitMs);
+    // Whether the last Run ended the tool at its limit.
+    bool EndedAtLimit() const { return m_endedAtLimit; }
     // Runs the copy to its end and keeps its standard output (what it says
     // on its error stream is dropped): 0 and the exit code, or the system's
     // error code when it failed to start.
@@ -61,6 +63,7 @@ private:
     CDuiString m_folder;  // ending in "/"; empty when not ready
     CDuiString m_source;
     CDuiString m_output;
+    bool m_endedAtLimit = false;
 };
 
 // "out" and the target's extension, when that is plain letters and digits.
@@ -78,9 +81,11 @@ CDuiString Convert(const CDuiString& src, const CDuiString& dst);
 CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst);
 // ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB "<dst>"`
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst);
-// ` convert "<src>" -auto-orient  -background white -flatten -alpha off "<dst>"`
+// ` convert "<src>" -auto-orient -background white -alpha remove "<dst>"`
+CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst);
+// ` convert "<src>" -auto-orient +repage  -background white -flatten -alpha off "<dst>"`
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst);
-// ` convert -quality <q>% "<src>" -auto-orient "<dst>"`
+// ` convert -quality <q>% "<src>" -auto-orient -background white -alpha remove "<dst>"`
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst);
 // ` identify "<path>"`
 CDuiString Identify(const CDuiString& path);

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   # libraries
   libcurl4-openssl-dev libjsoncpp-dev libssl-dev libdbus-1-dev libzip-dev libavformat-dev
-  libjpeg62-turbo-dev libturbojpeg0-dev libstb-dev libpng-dev libgif-dev libimagequant-dev libtiff-dev libopenjp2-7-dev
+  zlib1g-dev libjpeg62-turbo-dev libturbojpeg0-dev libstb-dev libpng-dev libgif-dev libimagequant-dev libtiff-dev libopenjp2-7-dev
   libmagick++-6.q16-dev libraw-dev libheif-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
   # windows: Qt 6, the skin's SVG pictures, a CJK font for the Chinese text
   qt6-base-dev qt6-svg-dev fonts-noto-cjk

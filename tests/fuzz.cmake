@@ -16,6 +16,11 @@ pictrans_add_fuzzer(jpegsize_fuzzer
 target_include_directories(jpegsize_fuzzer PRIVATE ${CMAKE_SOURCE_DIR})
 pictrans_add_fuzzer(heifsize_fuzzer SOURCES platform/cximage/heifsize_fuzzer.cpp LIBS cximage)
 pictrans_add_fuzzer(cmdline_fuzzer SOURCES platform/cmdline_fuzzer.cpp LIBS winport)
+find_package(ZLIB REQUIRED)
+pictrans_add_fuzzer(picturestructure_fuzzer
+  SOURCES pictrans/picturestructure_fuzzer.cpp ${CMAKE_SOURCE_DIR}/pictrans/picturestructure.cpp
+  LIBS winport ZLIB::ZLIB)
+target_include_directories(picturestructure_fuzzer PRIVATE ${CMAKE_SOURCE_DIR})
 
 # One kit loading target per format the kit decodes itself or through a
 # library (name and format number), and one that detects the format.

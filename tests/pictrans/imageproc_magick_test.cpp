@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
@@ -29,10 +33,12 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
          LR"( convert "/in/a b.heic" -auto-orient -normalize "/out/a b.jpg")"},
         {MagickCommand::Thumbnail(s, 640, 480, d),
          LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
+        {MagickCommand::ConvertOnWhite(s, d),
+         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d),
-         LR"( convert "/in/a b.heic" -auto-orient  -background white -flatten -alpha off "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off "/out/a b.jpg")"},
         {MagickCommand::JpegQuality(100, s, d),
-         LR"( convert -quality 100% "/in/a b.heic" -auto-orient "/out/a b.jpg")"},
+         LR"( convert -quality 100% "/in/a b.heic" -auto-orient -background white -alpha remove "/out/a b.jpg")"},
         {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
         // A quote in a name is escaped so that it stays one argument.
         {MagickCommand::Convert(L"/in/say \"hi\".png", L"/o\\\".jpg"),
@@ -107,6 +113,113 @@ TEST_F(MagickRoutes, PngWithAlphaIsFlattenedOnWhiteOrKeptAtItsSizeAsGif) {
     ASSERT_TRUE(WriteFile(dir.file("broken.png"), "not a picture"));
     EXPECT_EQ(proc.ConvertImage(W(dir.file("broken.png")), W(dir.file("b.gif"))), 33);
     EXPECT_FALSE(Exists(dir.file("b.gif")));
+}
+
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// A PNG chunk of the type and data, its length and CRC included.
+std::string PngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+    return Be32(static_cast<uint32_t>(data.size())) + body + Be32(static_cast<uint32_t>(crc));
+}
+
+// A picture's page offset (oFFs, in pixels) and canvas (vpAg) put the
+// picture somewhere on a larger or smaller page, or off it; the output is
+// the picture itself, at its own size, whatever its depth.
+TEST_F(MagickRoutes, PngsWithAPageOffsetOrCanvasAreFlattenedAtTheirOwnSize) {
+    const std::string pixels(1, '\0');  // the unit
+    auto offset = [&](int32_t x, int32_t y) {
+        return PngChunk("oFFs",
+                        Be32(static_cast<uint32_t>(x)) + Be32(static_cast<uint32_t>(y)) + pixels);
+    };
+    auto canvas = [&](uint32_t w, uint32_t h) {
+        return PngChunk("vpAg", Be32(w) + Be32(h) + pixels);
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> make;  // after -size 91x69
+        std::string chunks;             // put after IHDR
+    } cases[] = {
+        {"ImageMagick's own canvas chunk", {"xc:navy", "-page", "100x100+5+7"}, ""},
+        {"offset and canvas", {"xc:navy"}, offset(5, 7) + canvas(100, 100)},
+        {"canvas alone", {"xc:navy"}, canvas(100, 100)},
+        {"an offset off the canvas", {"xc:navy"}, offset(200, 200) + canvas(100, 100)},
+        {"an offset before the origin", {"xc:navy"}, offset(-200, -200)},
+        {"a bilevel picture off its canvas",
+         {"xc:black", "-depth", "1"},
+         offset(150, 0) + canvas(100, 100)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-size", "91x69"};
+        args.insert(args.end(), c.make.begin(), c.make.end());
+        std::string png = Make("page" + std::to_string(++n) + ".png", args);
+        std::string bytes = ReadFile(png);
+        constexpr size_t kAfterHeader = 8 + 12 + 13;
+        ASSERT_TRUE(WriteFile(png, bytes.insert(kAfterHeader, c.chunks)));
+        const std::string jpg = dir.file("page" + std::to_string(n) + ".jpg");
+        ASSERT_EQ(proc.ConvertImage(W(png), W(jpg)), 0);
+        const DecodedImage out = DecodeRgb(jpg);
+        EXPECT_EQ(Identify(jpg, "%wx%h"), "91x69");
+        if (out.width != 91 || out.height != 69) continue;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{90, 68}})
+            EXPECT_LT(out.At(x, y)[0] + out.At(x, y)[1], 60) << x << "," << y;
+    }
+}
+
+// A JPEG keeps no transparency: what the transparent parts hid (red here)
+// must not show; they come out white, as on a PDF page. A target that keeps
+// transparency keeps it.
+TEST_F(MagickRoutes, TransparentPartsComeOutWhiteInAJpeg) {
+    const std::vector<std::string> picture = {"-size",
+                                              "40x30",
+                                              "xc:red",
+                                              "(",
+                                              "-size",
+                                              "40x30",
+                                              "xc:black",
+                                              "-fill",
+                                              "white",
+                                              "-draw",
+                                              "rectangle 10,10 29,19",
+                                              ")",
+                                              "-alpha",
+                                              "off",
+                                              "-compose",
+                                              "copy_opacity",
+                                              "-composite"};
+    const struct {
+        const char *source, *target;
+    } cases[] = {
+        {"psd", "jpg"},   // TIFF and PSD route
+        {"tif", "jpeg"},  // the same
+        {"tiff", "jpg"},  // JPEG route
+        {"gif", "jpg"},   // the same, a transparent colour
+        {"bmp", "jpg"},   // the same, 32 bits with alpha
+    };
+    for (const auto& c : cases) {
+        const std::string row = std::string(c.source) + " to " + c.target;
+        SCOPED_TRACE(row);
+        const std::string src = Make(std::string("alpha.") + c.source, picture);
+        const std::string dst = dir.file(row + "." + c.target);
+        ASSERT_EQ(proc.ConvertImage(W(src), W(dst)), 0);
+        // A PSD's composite and layer come out as page files.
+        const std::string first = Exists(dst) ? dst : dir.file(row + "-0." + c.target);
+        const DecodedImage out = DecodeRgb(first);
+        ASSERT_EQ(out.width, 40);
+        const unsigned char *corner = out.At(2, 2), *middle = out.At(20, 15);
+        EXPECT_GT(std::min({corner[0], corner[1], corner[2]}), 240);
+        EXPECT_GT(middle[0], 200);
+        EXPECT_LT(middle[1], 60);
+    }
+    const std::string png = dir.file("kept.png");
+    ASSERT_EQ(proc.ConvertImage(W(dir.file("alpha.tif")), W(png)), 0);
+    EXPECT_EQ(DecodeRgba(png).At(2, 2)[3], 0);
 }
 
 TEST_F(MagickRoutes, JpegTargetCarriesTheQuality) {

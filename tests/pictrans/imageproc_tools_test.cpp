@@ -104,10 +104,15 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
         {png, d + "p.gif",
          "tools|convert|in.png|-auto-orient|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
         {png, d + "p.bmp",
-         "tools2|convert|in.png|-auto-orient|-background|white|-flatten|-alpha|off|out.bmp|"},
+         "tools2|convert|in.png|-auto-orient|+repage|-background|white|-flatten|-alpha|off|"
+         "out.bmp|"},
         {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|-auto-orient|out.png|"},
+        // A JPEG target lays transparent parts on white.
+        {Source("b.psd"), d + "b.JPG",
+         "tools2|convert|in.psd|-auto-orient|-background|white|-alpha|remove|out.JPG|"},
         {Source("a.bmp"), d + "b.jpeg",
-         "tools2|convert|-quality|100%|in.bmp|-auto-orient|out.jpeg|"},
+         "tools2|convert|-quality|100%|in.bmp|-auto-orient|-background|white|-alpha|remove|"
+         "out.jpeg|"},
         // The GIF target's own work name.
         {Source("c.bmp"), d + "c.gif", "tools|convert|in.bmp|-auto-orient|abtmp.gif|"},
     };
@@ -129,8 +134,6 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
     }
 }
 
-// Empty, cut short, or no picture at all: a tool that exits 0 without a
-// whole output fails its route, and dst stays as it was.
 // The PNG-to-GIF route measures its source from the header, without
 // decoding it: here only the header is whole.
 TEST_F(StandInTools, PngToGifTakesTheSizeFromTheHeader) {
@@ -147,14 +150,29 @@ TEST_F(StandInTools, PngToGifTakesTheSizeFromTheHeader) {
     EXPECT_FALSE(std::filesystem::exists(app.dir.file("call")));
 }
 
+// Empty, cut short, or no picture at all: a tool that exits 0 without a
+// whole output fails its route, and dst stays as it was. Among them, files
+// cut at their very end, whose first picture still decodes: a GIF of two
+// frames without its trailer (what a tool ended while writing leaves), a
+// multi-page TIFF.
 TEST_F(StandInTools, AnOutputThatIsNoWholePictureFailsTheRoute) {
-    ASSERT_TRUE(RunConvert({"-size", "64x48", "plasma:", app.dir.file("whole.jpg")}));
-    std::string whole = ReadFile(app.dir.file("whole.jpg"));
+    const std::string jpg = app.dir.file("whole.jpg");
+    ASSERT_TRUE(RunConvert({"-size", "64x48", "plasma:", jpg}));
+    ASSERT_TRUE(RunConvert({jpg, "(", "+clone", "-negate", ")", "+dither", "-colors", "255",
+                            app.dir.file("two.gif")}));
+    ASSERT_TRUE(RunConvert(
+        {jpg, "(", "+clone", "-negate", ")", "(", "+clone", ")", app.dir.file("three.tif")}));
+    const std::string whole = ReadFile(jpg);
+    const std::string gif = ReadFile(app.dir.file("two.gif"));
+    const std::string tif = ReadFile(app.dir.file("three.tif"));
     const std::pair<const char*, std::string> outputs[] = {
         {"empty", ""},
         {"cut short", whole.substr(0, whole.size() / 2)},
         {"text", "convert: no images defined"},
         {"icon without images", std::string("\0\0\1\0\0\0", 6)},
+        {"GIF without its trailer", gif.substr(0, gif.size() - 1)},
+        {"TIFF without its last bytes", tif.substr(0, tif.size() - 1)},
+        {"JPEG without its end marker", whole.substr(0, whole.size() - 2)},
     };
     const std::string d = app.dir.file("");
     const struct {
@@ -290,22 +308,26 @@ TEST_F(StandInTools, NamesNeverReachTheToolAndTheOutputLandsAtTheExactName) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-// The one slow case: the route's own 20-second limit. The killed tool takes
-// what it started with it, and its half-written output and its temporary
-// files go with the work folder.
-TEST(MagickTools, AToolStillRunningAfterTwentySecondsIsKilledWithWhatItStarted) {
+// The one slow case: the route's own 20-second limit. A tool ended there
+// fails its route even when its output looks whole (a GIF that a tool
+// still writing would have given more frames); the killed tool takes what
+// it started with it, and its output and temporary files go with the work
+// folder.
+TEST(MagickTools, AToolStillRunningAtItsLimitFailsItsRouteAndIsKilledWithWhatItStarted) {
     ProgramFolder app;
     app.StandIn("tools",
-                "here=${0%/*}\nfor last; do :; done\nprintf 'GIF89a' > \"$last\"\n"
+                "here=${0%/*}\nfor last; do :; done\ncp \"$here/../whole.gif\" \"$last\"\n"
                 ": > \"$MAGICK_TMPDIR/magick-cache\"\necho \"$MAGICK_TMPDIR\" > \"$here/tmpdir\"\n"
                 "sleep 120 &\necho $! > \"$here/child\"\nwait\n");
-    ASSERT_TRUE(WriteFile(app.dir.file("slow.raf"), "raw"));
+    ASSERT_TRUE(RunConvert({"-size", "16x12", "xc:red", "(", "+clone", "-negate", ")", "+dither",
+                            "-colors", "2", app.dir.file("whole.gif")}));
+    ASSERT_TRUE(WriteFile(app.dir.file("pages.tiff"), "three pages"));
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(app.Run("rafheic", app.dir.file("slow.raf"), app.dir.file("slow.jpg")), 1);
+    EXPECT_EQ(app.Run("any", app.dir.file("pages.tiff"), app.dir.file("pages.gif")), -1);
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, std::chrono::seconds(20));
     EXPECT_LT(took, std::chrono::seconds(60));
-    EXPECT_FALSE(fs::exists(app.dir.file("slow.jpg")));
+    EXPECT_FALSE(fs::exists(app.dir.file("pages.gif")));
     std::string tmpdir = ReadFile(app.dir.file("tools/tmpdir"));
     ASSERT_FALSE(tmpdir.empty());
     tmpdir.pop_back();
