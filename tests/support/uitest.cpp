@@ -169,12 +169,19 @@ void ChooseComboItem(DuiLib::CControlUI* combo, int index) {
 }
 
 void DropFiles(DuiLib::CWindowWnd& window, const QStringList& paths) {
-    QWidget* host = window.GetHostWidget();
-    ASSERT_NE(host, nullptr);
-    QMimeData mime;
     QList<QUrl> urls;
     for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-    mime.setUrls(urls);
+    DropUrls(window, urls);
+}
+
+void DropUrls(DuiLib::CWindowWnd& window, const QList<QUrl>& urls) {
+    QWidget* host = window.GetHostWidget();
+    ASSERT_NE(host, nullptr);
+    // As a file manager sends them: the bytes of a URI list.
+    QByteArray list;
+    for (const QUrl& url : urls) list += url.toEncoded() + "\r\n";
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), list);
     QPointF at(host->width() / 2.0, host->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(host, &enter);

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,9 @@ void Type(DuiLib::CControlUI* edit, const QString& text);
 void ChooseComboItem(DuiLib::CControlUI* combo, int index);
 // Drops local files on the window, as a file manager does.
 void DropFiles(DuiLib::CWindowWnd& window, const QStringList& paths);
+// The same with the file URLs as given ("%FF" for a byte of a name that is
+// not UTF-8).
+void DropUrls(DuiLib::CWindowWnd& window, const QList<QUrl>& urls);
 
 // Runs the event loop until the condition holds or the time is up.
 bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
