@@ -8,10 +8,12 @@
 #include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextLayout>
 #include <QUrl>
@@ -79,6 +81,9 @@ void EnsureApp() {
     static int argc = 1;
     static char name[] = "uitest";
     static char* argv[] = {name, nullptr};
+    // Qt's own texts as the program's users read them, whatever this
+    // machine's language: Chinese.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     new QApplication(argc, argv);
     DuiLib::loop::Install();
 }
@@ -214,11 +219,21 @@ DuiLib::WindowImplBase* WindowOf(QWidget* dialog) {
     return host ? dynamic_cast<DuiLib::WindowImplBase*>(host->Owner()) : nullptr;
 }
 
+namespace {
+
+// "是(&Y)" and "&Yes" as a user reads them: "是", "Yes".
+QString WithoutMnemonic(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    return text.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
 bool PressMessageBoxButton(QWidget* box, const QString& text) {
     auto* mb = qobject_cast<QMessageBox*>(box);
     if (!mb) return false;
     for (QAbstractButton* b : mb->buttons()) {
-        if (b->text() == text) {
+        if (WithoutMnemonic(b->text()) == text) {
             b->click();
             return true;
         }

@@ -42,7 +42,7 @@ private:
 
 namespace uitest {
 
-// Creates the offscreen application on first use.
+// Creates the offscreen application on first use, its language Chinese.
 void EnsureApp();
 
 // The control of that name; a failed assertion when the skin lacks it.
@@ -75,7 +75,7 @@ void OnNextModal(std::function<void(QWidget* dialog)> answer);
 // The toolkit window of a modal widget, or null for a message box or a
 // file dialog.
 DuiLib::WindowImplBase* WindowOf(QWidget* dialog);
-// Presses the message box button with that text.
+// Presses the message box button with that text, its mnemonic left out.
 bool PressMessageBoxButton(QWidget* box, const QString& text);
 
 QImage Render(DuiLib::CWindowWnd& window);
