@@ -9,16 +9,10 @@ set -euo pipefail
 
 program=$1
 dragsource=$2
-bin=$(cd "$(dirname "$program")" && pwd)
 . "$(dirname "$0")/xvfb.sh"
 start_session pictrans-drops
 
-app=$work/app
-mkdir -p "$app"
-cp "$program" "$app/pictrans"
-for f in layout tools tools2 signing-key.pem; do ln -s "$bin/$f" "$app/$f"; done
-out=$work/out
-printf '[COMMON]\nSAVEPATH=%s\nOUTPUTQUALITY=100\nRENAME=1\n' "$out" > "$app/pictrans.ini"
+make_program_folder "$program"
 
 pictures=$work/pictures
 mkdir -p "$pictures" "$pictures/folder.png"
