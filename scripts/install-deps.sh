@@ -13,6 +13,8 @@ packages=(
   libmagick++-6.q16-dev libraw-dev libheif-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
   # windows: Qt 6, the skin's SVG pictures, a CJK font for the Chinese text
   qt6-base-dev qt6-svg-dev fonts-noto-cjk
+  # Qt's own dialogs (message boxes, file choosers) in the desktop's language
+  qt6-translations-l10n
   # tools the program starts, and tools the tests read outputs with
   imagemagick libheif1 libheif-examples libraw-bin dcraw
   qpdf poppler-utils libjpeg-turbo-progs libcpp-httplib-dev python3 zip unzip ffmpeg

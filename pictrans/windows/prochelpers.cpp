@@ -5,6 +5,7 @@
 #include <cassert>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -162,36 +163,38 @@ CDuiString UnusedOutputPath(const CDuiString& path, const CDuiString& ownEarlier
 constexpr int kNoOutputPath = -1;
 
 // What one run walks: the list, its rows' helper, and the sources of every
-// row, which no output may replace.
+// row, which no output may replace. A skin without the list has no rows to
+// walk: the helper is not made then, since making it would complain.
 class RowWalk {
 public:
-    RowWalk() : m_list(static_cast<MainWnd*>(g_lpMainWnd)->GetFileList()) {
-        if (m_list) ForEachRow([this](CControlUI*, const CDuiString& source) { m_sources.insert(source.str()); });
+    RowWalk() {
+        if (!static_cast<MainWnd*>(g_lpMainWnd)->GetFileList()) return;
+        m_files.emplace();
+        ForEachRow([this](CControlUI*, const CDuiString& source) { m_sources.insert(source.str()); });
     }
-    bool HasList() const { return m_list != nullptr; }
+    bool HasList() const { return m_files.has_value(); }
     // Each row in list order, the count read anew before each; `convert`
     // gets the row and its source path.
     template <typename Convert>
     void ForEachRow(Convert&& convert) {
-        for (int i = 0; i < m_files.GetCount(); ++i)
-            if (CControlUI* row = m_files.GetRow(i)) convert(row, m_files.GetFullPath(row));
+        for (int i = 0; i < m_files->GetCount(); ++i)
+            if (CControlUI* row = m_files->GetRow(i)) convert(row, m_files->GetFullPath(row));
     }
     // One row's conversion: a free output path, the engine's result for it
     // (0 is a success with the output path, anything else a failure with an
     // empty one).
     template <typename Engine>
     void ConvertRow(CControlUI* row, const CDuiString& planned, Engine&& engine) {
-        const CDuiString output = UnusedOutputPath(planned, m_files.GetConvertedPath(row), m_sources);
+        const CDuiString output = UnusedOutputPath(planned, m_files->GetConvertedPath(row), m_sources);
         Finish(row, output.IsEmpty() ? kNoOutputPath : engine(output), output);
     }
     void Finish(CControlUI* row, int result, const CDuiString& output) {
-        m_files.SetStatus(row, result == 0 ? kRowConverted : kRowFailed);
-        m_files.SetConvertedPath(row, result == 0 ? output : CDuiString());
+        m_files->SetStatus(row, result == 0 ? kRowConverted : kRowFailed);
+        m_files->SetConvertedPath(row, result == 0 ? output : CDuiString());
     }
 
 private:
-    CControlUI* m_list;
-    FileListProc m_files;
+    std::optional<FileListProc> m_files;
     std::set<std::wstring> m_sources;
 };
 

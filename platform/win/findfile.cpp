@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -21,22 +20,19 @@ struct DirCloser {
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 DWORD AttributesOf(const std::string& path, const std::string& name) {
-    struct stat lst {};
-    if (lstat(path.c_str(), &lst) != 0) return INVALID_FILE_ATTRIBUTES;
+    // A link counts as what it points to: on Linux it is the common way to
+    // have a picture in a second folder. One that points nowhere is missing.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
     DWORD attrs = 0;
-    struct stat st = lst;
-    if (S_ISLNK(lst.st_mode)) {
-        attrs |= FILE_ATTRIBUTE_REPARSE_POINT;
-        if (stat(path.c_str(), &st) != 0) return attrs | FILE_ATTRIBUTE_SYSTEM;
-    }
     if (S_ISDIR(st.st_mode)) {
         attrs |= FILE_ATTRIBUTE_DIRECTORY;
     } else if (S_ISREG(st.st_mode)) {
         attrs |= FILE_ATTRIBUTE_ARCHIVE;
-        // Read-only is a property of the file on Windows, whoever asks: a
-        // file with no write bit is read-only even to root.
-        bool anyWriteBit = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-        if (!anyWriteBit || access(path.c_str(), W_OK) != 0) attrs |= FILE_ATTRIBUTE_READONLY;
+        // Read-only is a flag of the file on Windows, the same for whoever
+        // asks: here the owner's write bit. Whether this user may write it
+        // (another user's file, a write-protected card) does not count.
+        if (!(st.st_mode & S_IWUSR)) attrs |= FILE_ATTRIBUTE_READONLY;
     } else {
         attrs |= FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     }
@@ -93,7 +89,7 @@ std::vector<FoundEntry> FindFiles(const std::wstring& pattern, DotEntries dots) 
     if (prefix != "/") prefix += '/';
     for (auto& name : names) {
         DWORD attrs = AttributesOf(prefix + name, name);
-        if (attrs == INVALID_FILE_ATTRIBUTES) continue;  // vanished meanwhile
+        if (attrs == INVALID_FILE_ATTRIBUTES) continue;  // vanished meanwhile, or a link to nothing
         found.push_back({FromUtf8(name), attrs});
     }
     std::sort(found.begin(), found.end(),

@@ -21,10 +21,11 @@ enum class DotEntries { Skip, Yield };
 // wildcards, every other character stands for itself; "*.*" matches every
 // name, as on Windows; case is ignored), in ascending name order, as NTFS
 // yields them. Attributes map Linux file types onto Windows bits: a folder
-// is DIRECTORY; a regular file is ARCHIVE, plus READONLY when nobody may
-// write it, plus HIDDEN when its name starts with "."; a link adds
-// REPARSE_POINT; anything else is SYSTEM|DEVICE. "." and "..", folders, come
-// first when asked for. An unreadable folder gives an empty list.
+// is DIRECTORY; a regular file is ARCHIVE, plus READONLY when its owner's
+// write bit is clear; HIDDEN is added when the name starts with "."; anything
+// else is SYSTEM|DEVICE. A link has the attributes of what it points to; a
+// link that points nowhere is not yielded. "." and "..", folders, come first
+// when asked for. An unreadable folder gives an empty list.
 std::vector<FoundEntry> FindFiles(const std::wstring& pattern, DotEntries dots = DotEntries::Skip);
 
 // The attribute word of one path as a search would report it, or

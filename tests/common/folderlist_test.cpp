@@ -51,7 +51,8 @@ TEST(ListFolderFiles, ListsPlainWritableFilesInReverseOrder) {
     std::wstring folder = tmp.wpath();
     folder.pop_back();  // without the trailing separator
     ListFolderFiles(folder, array);
-    EXPECT_EQ(Drain(array), (std::vector<std::wstring>{L"图 片.bmp", L"c.txt", L"B", L"a.jpg"}));
+    // A link to a plain file is listed as that file.
+    EXPECT_EQ(Drain(array), (std::vector<std::wstring>{L"图 片.bmp", L"link.jpg", L"c.txt", L"B", L"a.jpg"}));
 
     ListFolderFiles(L"", array);
     EXPECT_EQ(array.GetSize(), 0);

@@ -8,10 +8,12 @@
 #include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextLayout>
 #include <QUrl>
@@ -79,6 +81,9 @@ void EnsureApp() {
     static int argc = 1;
     static char name[] = "uitest";
     static char* argv[] = {name, nullptr};
+    // Qt's own texts as the program's users read them, whatever this
+    // machine's language: Chinese.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     new QApplication(argc, argv);
     DuiLib::loop::Install();
 }
@@ -169,12 +174,19 @@ void ChooseComboItem(DuiLib::CControlUI* combo, int index) {
 }
 
 void DropFiles(DuiLib::CWindowWnd& window, const QStringList& paths) {
-    QWidget* host = window.GetHostWidget();
-    ASSERT_NE(host, nullptr);
-    QMimeData mime;
     QList<QUrl> urls;
     for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-    mime.setUrls(urls);
+    DropUrls(window, urls);
+}
+
+void DropUrls(DuiLib::CWindowWnd& window, const QList<QUrl>& urls) {
+    QWidget* host = window.GetHostWidget();
+    ASSERT_NE(host, nullptr);
+    // As a file manager sends them: the bytes of a URI list.
+    QByteArray list;
+    for (const QUrl& url : urls) list += url.toEncoded() + "\r\n";
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), list);
     QPointF at(host->width() / 2.0, host->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(host, &enter);
@@ -207,11 +219,21 @@ DuiLib::WindowImplBase* WindowOf(QWidget* dialog) {
     return host ? dynamic_cast<DuiLib::WindowImplBase*>(host->Owner()) : nullptr;
 }
 
+namespace {
+
+// "是(&Y)" and "&Yes" as a user reads them: "是", "Yes".
+QString WithoutMnemonic(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    return text.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
 bool PressMessageBoxButton(QWidget* box, const QString& text) {
     auto* mb = qobject_cast<QMessageBox*>(box);
     if (!mb) return false;
     for (QAbstractButton* b : mb->buttons()) {
-        if (b->text() == text) {
+        if (WithoutMnemonic(b->text()) == text) {
             b->click();
             return true;
         }

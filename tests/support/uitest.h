@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ private:
 
 namespace uitest {
 
-// Creates the offscreen application on first use.
+// Creates the offscreen application on first use, its language Chinese.
 void EnsureApp();
 
 // The control of that name; a failed assertion when the skin lacks it.
@@ -60,6 +61,9 @@ void Type(DuiLib::CControlUI* edit, const QString& text);
 void ChooseComboItem(DuiLib::CControlUI* combo, int index);
 // Drops local files on the window, as a file manager does.
 void DropFiles(DuiLib::CWindowWnd& window, const QStringList& paths);
+// The same with the file URLs as given ("%FF" for a byte of a name that is
+// not UTF-8).
+void DropUrls(DuiLib::CWindowWnd& window, const QList<QUrl>& urls);
 
 // Runs the event loop until the condition holds or the time is up.
 bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -71,7 +75,7 @@ void OnNextModal(std::function<void(QWidget* dialog)> answer);
 // The toolkit window of a modal widget, or null for a message box or a
 // file dialog.
 DuiLib::WindowImplBase* WindowOf(QWidget* dialog);
-// Presses the message box button with that text.
+// Presses the message box button with that text, its mnemonic left out.
 bool PressMessageBoxButton(QWidget* box, const QString& text);
 
 QImage Render(DuiLib::CWindowWnd& window);

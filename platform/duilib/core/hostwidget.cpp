@@ -9,16 +9,26 @@
 #include "duilib/core/windowwnd.h"
 #include "duilib/core/winapi.h"
 #include "win/dropfiles.h"
+#include "win/text.h"
 
 namespace DuiLib {
 
 namespace {
 
+// The name's own bytes: a file name need not be UTF-8 (a file manager
+// sends such a byte as "%FF"), and QUrl::toLocalFile would make U+FFFD of
+// it, the name of another file. The wide form keeps every byte.
+std::wstring LocalPath(const QUrl& url) {
+    if (!url.host().isEmpty()) return url.toLocalFile().toStdWString();
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return win::FromUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
 std::vector<std::wstring> LocalFiles(const QMimeData* mime) {
     std::vector<std::wstring> files;
     if (!mime || !mime->hasUrls()) return files;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdWString());
+        if (url.isLocalFile()) files.push_back(LocalPath(url));
     return files;
 }
 

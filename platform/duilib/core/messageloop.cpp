@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "duilib/desktop/messagebox.h"
+#include "duilib/desktop/translations.h"
 #include "win/message.h"
 
 namespace DuiLib::loop {
@@ -29,6 +30,7 @@ void Install() {
     // thread, where the message layer hands each message to its window.
     win::SetPostedMessageWakeup([app] { QMetaObject::invokeMethod(app, &Dispatch, Qt::QueuedConnection); });
     desktop::InstallMessageBoxHandler();
+    desktop::InstallQtTranslations();
     // Messages posted before the hook existed.
     QMetaObject::invokeMethod(app, &Dispatch, Qt::QueuedConnection);
 }

@@ -7,8 +7,8 @@ class QEventLoop;
 
 namespace DuiLib::loop {
 
-// Connects the window-message layer and the message boxes to Qt. Needs a
-// QApplication; harmless to call more than once.
+// Connects the window-message layer and the message boxes to Qt and loads
+// Qt's translations. Needs a QApplication; harmless to call more than once.
 void Install();
 // Runs until PostQuitMessage; a quit asked before it starts ends it at once.
 int Run();

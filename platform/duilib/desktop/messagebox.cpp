@@ -1,7 +1,6 @@
 #include "duilib/desktop/messagebox.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "duilib/core/modalobserver.h"
 #include "duilib/core/windowwnd.h"
@@ -25,25 +24,25 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
+    // Qt's standard buttons, whose texts follow the desktop's language as
+    // those of the system's boxes do.
     struct Choice {
-        const wchar_t* label;
-        QMessageBox::ButtonRole role;
+        QMessageBox::StandardButton button;
         int result;
     };
     std::vector<Choice> choices;
     switch (type & 0xF) {
-    case MB_OKCANCEL: choices = {{L"确定", QMessageBox::AcceptRole, IDOK}, {L"取消", QMessageBox::RejectRole, IDCANCEL}}; break;
-    case MB_YESNO: choices = {{L"是", QMessageBox::YesRole, IDYES}, {L"否", QMessageBox::NoRole, IDNO}}; break;
-    default: choices = {{L"确定", QMessageBox::AcceptRole, IDOK}}; break;
+    case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    default: choices = {{QMessageBox::Ok, IDOK}}; break;
     }
-    std::vector<std::pair<QAbstractButton*, int>> buttons;
-    for (const Choice& c : choices) buttons.emplace_back(box.addButton(QString::fromWCharArray(c.label), c.role), c.result);
-    box.setEscapeButton(buttons.back().first);
+    for (const Choice& c : choices) box.addButton(c.button);
+    box.setEscapeButton(choices.back().button);
     NotifyModalShown(&box);
     box.exec();
-    for (const auto& [button, result] : buttons)
-        if (box.clickedButton() == button) return result;
-    return buttons.back().second;
+    for (const Choice& c : choices)
+        if (box.clickedButton() == box.button(c.button)) return c.result;
+    return choices.back().result;
 }
 
 }  // namespace

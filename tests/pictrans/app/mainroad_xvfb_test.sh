@@ -9,18 +9,11 @@ set -euo pipefail
 
 program=$1
 shots=$2
-bin=$(cd "$(dirname "$program")" && pwd)
 . "$(dirname "$0")/xvfb.sh"
 start_session pictrans-mainroad
 mkdir -p "$shots"
 
-# A program folder of the test's own, so that its settings file is too.
-app=$work/app
-mkdir -p "$app"
-cp "$program" "$app/pictrans"
-for f in layout tools tools2 signing-key.pem; do ln -s "$bin/$f" "$app/$f"; done
-out=$work/out
-printf '[COMMON]\nSAVEPATH=%s\nOUTPUTQUALITY=100\nRENAME=1\n' "$out" > "$app/pictrans.ini"
+make_program_folder "$program"
 
 # The pictures: three formats, a Chinese name with a blank, and a text file
 # that gets no row.

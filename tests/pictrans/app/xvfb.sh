@@ -21,6 +21,20 @@ end_session() {
   rm -rf "$work"
 }
 
+# A program folder of the test's own, $app, so that its settings file is
+# too: a copy of the program at $1 beside links to what lies beside it, and
+# settings whose output folder is $out.
+make_program_folder() {
+  local bin
+  bin=$(cd "$(dirname "$1")" && pwd)
+  app=$work/app
+  mkdir -p "$app"
+  cp "$1" "$app/pictrans"
+  for f in layout tools tools2 signing-key.pem; do ln -s "$bin/$f" "$app/$f"; done
+  out=$work/out
+  printf '[COMMON]\nSAVEPATH=%s\nOUTPUTQUALITY=100\nRENAME=1\n' "$out" > "$app/pictrans.ini"
+}
+
 # Starts Xvfb on a free display of its own choosing and exports DISPLAY.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

@@ -3,6 +3,7 @@
 // output files themselves.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "mainwindowtest.h"
@@ -246,4 +247,41 @@ TEST_F(BatchRunTest, ImageWatermarkAtThePickedPlace) {
     EXPECT_EQ(inside[2], 255);
     EXPECT_EQ(inside[0], 0);
     EXPECT_NE(marked.At(40, 40)[2], 255);
+}
+
+// The main window on a skin of its own, whose main file lacks the file list.
+class SkinWithoutListTest : public BatchRunTest {
+protected:
+    bool CreatesWindow() const override { return false; }
+    void OpenWithoutList() {
+        const std::string skin = Home().file("skin/");
+        std::filesystem::copy(win::ToUtf8(SkinFolder()), skin, std::filesystem::copy_options::recursive);
+        std::string xml = ReadFile(skin + "MainUI.xml");
+        const size_t from = xml.find("<List name=\"pgfclsList_records\"");
+        const size_t to = xml.find("</List>", from);
+        ASSERT_NE(to, std::string::npos);
+        xml.erase(from, to + std::strlen("</List>") - from);
+        ASSERT_TRUE(WriteFile(skin + "MainUI.xml", xml));
+        CPaintManagerUI::SetResourcePath(win::FromUtf8(skin).c_str());
+        OpenMainWindow();
+    }
+};
+
+TEST_F(SkinWithoutListTest, StartRunsNothingAndSaysNothing) {
+    std::vector<std::wstring> told;
+    // Whatever box shows is read and closed, so that none can block the test.
+    auto readAndClose = [&told](QWidget* shown) {
+        WindowImplBase* box = uitest::WindowOf(shown);
+        ASSERT_NE(box, nullptr);
+        told.push_back(uitest::Find(*box, L"msglbltext")->GetText().str());
+        uitest::Click(*box, L"umbbtnok");
+    };
+    uitest::OnNextModal(readAndClose);
+    OpenWithoutList();
+    ASSERT_EQ(main.GetFileList(), nullptr);
+    told.clear();
+    uitest::OnNextModal(readAndClose);
+    Convert();
+    EXPECT_TRUE(told.empty()) << win::ToUtf8(told.front());
+    EXPECT_TRUE(uitest::Find(main, L"btnstartconvert")->IsEnabled());
 }

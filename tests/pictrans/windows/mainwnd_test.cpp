@@ -9,6 +9,7 @@
 
 #include "duilib/core/messageloop.h"
 #include "mainwindowtest.h"
+#include "pictrans/windows/prochelpers.h"
 #include "pictrans/windows/warningexitwindowwnd.h"
 #include "pictrans/windows/watermarkposwnd.h"
 
@@ -173,6 +174,30 @@ TEST_F(MainWndTest, ADropStopsAtTheFirstFileThatDoesNotFit) {
     Press(L"mainoptheicc");
     Drop(In("photo.heic"));
     EXPECT_EQ(Rows(), 2);
+}
+
+// A link to a picture is that picture, and a name that is not UTF-8 keeps
+// its bytes from the drop to the output written beside it.
+TEST_F(MainWndTest, LinksAndNamesThatAreNotUtf8AreTaken) {
+    const std::string picture = Picture("photo.png");
+    const std::string link = In("link.png");
+    ASSERT_EQ(symlink(picture.c_str(), link.c_str()), 0);
+    const std::string latin1 = In("caf\xe9 \xff.png");
+    std::filesystem::rename(Picture("latin1.png"), latin1);
+    const QByteArray encoded = "file://" + QByteArray::fromStdString(latin1).toPercentEncoding("/");
+    ASSERT_TRUE(encoded.endsWith("/caf%E9%20%FF.png"));
+    uitest::DropUrls(main, {QUrl::fromLocalFile(QString::fromStdString(link)), QUrl::fromEncoded(encoded),
+                            QUrl::fromLocalFile(QString::fromStdString(picture))});
+    uitest::ProcessEvents();
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(RowText(1, L"pgfclslblitemfullfilename"), win::FromUtf8(latin1));
+    EXPECT_EQ(RowText(1, L"pgfclslblitemfilewh"), L"64 x 48");
+
+    ProcHelpers().SetSavePathText(CDuiString(win::FromUtf8(Home().file("in"))));
+    Convert();
+    EXPECT_EQ(Status(1), L"转换成功");
+    EXPECT_EQ(Output(1), In("caf\xe9 \xff_Convert.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(In("caf\xe9 \xff_Convert.jpg")));
 }
 
 TEST_F(MainWndTest, NamesArriveWhole) {

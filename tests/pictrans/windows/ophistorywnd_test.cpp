@@ -137,9 +137,10 @@ TEST_F(HistoryTest, ListsThePicturesOfTheOutputFolderByDescendingName) {
     Picture(odd, 5, 7);
     Open();
 
-    const std::vector<std::wstring> want = {win::FromUtf8(odd), L"broken.bmp", L"b.png", L"a.jpg", L"A.JPG"};
-    EXPECT_EQ(Names(), want);
-    const std::wstring sizes[] = {L"5 x 7", L"0 x 0", L"64 x 48", L"30 x 20", L"8 x 6"};
+    // A link to a picture is that picture.
+    const std::vector<std::wstring> want = {win::FromUtf8(odd), L"link.png", L"broken.bmp", L"b.png", L"a.jpg", L"A.JPG"};
+    ASSERT_EQ(Names(), want);
+    const std::wstring sizes[] = {L"5 x 7", L"64 x 48", L"0 x 0", L"64 x 48", L"30 x 20", L"8 x 6"};
     char today[16];
     const time_t now = time(nullptr);
     struct tm utc {};
@@ -150,7 +151,7 @@ TEST_F(HistoryTest, ListsThePicturesOfTheOutputFolderByDescendingName) {
         EXPECT_EQ(Text(i, L"fohistorylbloptype"), L"转换");
         EXPECT_EQ(win::ToUtf8(Text(i, L"fohistorylblopdate")), today);
     }
-    auto* row = static_cast<CContainerUI*>(List()->GetItemAt(2));
+    auto* row = static_cast<CContainerUI*>(List()->GetItemAt(3));
     EXPECT_EQ(win::ToUtf8(row->FindSubControl(L"fohistorylblfilename")->GetToolTip().str()), Out("b.png"));
 }
 

@@ -158,11 +158,17 @@ TEST_F(WindowTest, DroppedFilesArriveWhole) {
         }
         // This window does not finish the drop; the toolkit does.
     };
-    uitest::DropFiles(w, {QStringLiteral("/tmp/一.png"), QString::fromStdString(longName), QStringLiteral("/tmp/c d.heic")});
-    ASSERT_EQ(names.size(), 3u);
+    // A byte that is not UTF-8 arrives as itself, escaped characters as
+    // what they stand for.
+    uitest::DropUrls(w, {QUrl::fromLocalFile(QStringLiteral("/tmp/一.png")), QUrl::fromLocalFile(QString::fromStdString(longName)),
+                         QUrl::fromLocalFile(QStringLiteral("/tmp/c d.heic")), QUrl::fromEncoded("file:///tmp/a%FFb.png"),
+                         QUrl::fromEncoded("file:///tmp/%23%3F%0A%25.png")});
+    ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names[0], L"/tmp/一.png");
     EXPECT_EQ(names[1], win::FromUtf8(longName));
     EXPECT_GT(names[1].size(), 259u);
+    EXPECT_EQ(win::ToUtf8(names[3]), "/tmp/a\xff" "b.png");
+    EXPECT_EQ(names[4], L"/tmp/#?\n%.png");
     EXPECT_FALSE(win::IsDropAlive(seen));
     // A buffer too small gets what fits and a terminator.
     HDROP drop = win::CreateDrop({L"/abcdef"});
