@@ -29,9 +29,7 @@ pids+=($main)
 wid=$(wait_window Pictrans) || fail "no window titled Pictrans"
 sleep 0.5
 
-# The stand-in is no part of what is tested: what Qt's D-Bus libraries lose
-# in a sanitizer build must not count against the drop.
-ASAN_OPTIONS=detect_leaks=0 "$dragsource" "file://$pictures/link.png" "file://$pictures/caf%E9.png" "file://$pictures/folder.png" \
+"$dragsource" "file://$pictures/link.png" "file://$pictures/caf%E9.png" "file://$pictures/folder.png" \
   "file://$pictures/after.png" 2>"$work/drag.log" &
 drag=$!
 pids+=($drag)
