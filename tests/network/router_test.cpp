@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -74,6 +78,17 @@ void Routes(httplib::Server& server, Gate& gate) {
             parts += name + "|" + part.filename + "|" + part.content + "\n";
         res.set_content(parts + "expect=" + req.get_header_value("Expect"), "text/plain");
     });
+}
+
+// How often a thread of this process has given up its processor to wait:
+// every wake-up from a sleep ends in one more.
+long VoluntarySwitches(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
+    }
+    return -1;
 }
 
 class RouterTest : public ::testing::Test {
@@ -212,6 +227,28 @@ TEST_F(RouterTest, RequestsMadeInsideDoRunLater) {
     auto byTag = WaitByTag(2);
     EXPECT_EQ(byTag["first"].code, CURLE_OK);
     EXPECT_EQ(byTag["second"].code, CURLE_OK);
+    EXPECT_EQ(byTag["second"].body, "hello body");
+}
+
+TEST_F(RouterTest, AnIdleWorkerSleepsUntilARequestComes) {
+    auto worker = std::make_shared<std::atomic<pid_t>>(0);
+    m_recorder.OnDo([worker](const Http::Task&) { *worker = gettid(); });
+    Get(At("ok"), "first");
+    ASSERT_EQ(WaitByTag(1).size(), 1u);
+    // Settled into its wait once two looks apart see no wake-up.
+    long settled = VoluntarySwitches(*worker);
+    for (int look = 0; look < 40; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long now = VoluntarySwitches(*worker);
+        if (now == settled) break;
+        settled = now;
+    }
+    ASSERT_GE(settled, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(VoluntarySwitches(*worker), settled);
+
+    Get(At("ok"), "second");
+    auto byTag = WaitByTag(2);
     EXPECT_EQ(byTag["second"].body, "hello body");
 }
 
