@@ -343,12 +343,16 @@ TEST_F(ServerClient, ADownloadGoesToItsFileAsItArrives) {
     // 16 times an API reply's limit, taken without being held.
     constexpr size_t kSize = 16 << 20;
     const std::string pattern = RandomBytes(4096);
+    m_server.SetFile("small.bin", Repeated(pattern, 64 << 10, Delivery::WithLength));
     m_server.SetFile("big.bin", Repeated(pattern, kSize, Delivery::WithLength));
+    HttpAction* api = HttpAction::GetInstance();
+    // The costs that do not grow with the size (threads, libraries) first.
+    api->PullPackage(m_window.hwnd, PackageType::Avatar, m_server.FileUrl("small.bin"), "s.bin");
+    ASSERT_TRUE(m_window.WaitFor(WM_PACKAGE_SAVED));
     if (!ResetPeakMemory()) GTEST_SKIP() << "the peak resident memory cannot be reset here";
     const size_t before = StatusBytes("VmRSS");
-    HttpAction::GetInstance()->PullPackage(m_window.hwnd, PackageType::Installer,
-                                           m_server.FileUrl("big.bin"), "big.bin");
-    ASSERT_TRUE(m_window.WaitFor(WM_PACKAGE_SAVED));
+    api->PullPackage(m_window.hwnd, PackageType::Installer, m_server.FileUrl("big.bin"), "big.bin");
+    ASSERT_TRUE(m_window.WaitFor(WM_PACKAGE_SAVED, 2));
     EXPECT_LT(StatusBytes("VmHWM"), before + kSize / 4);
     const std::string saved = ReadFile(Temp("big.bin"));
     ASSERT_EQ(saved.size(), kSize);
