@@ -75,8 +75,10 @@ Reply Huge(size_t bytes, Delivery delivery) {
 }
 
 int Startup(LocalApiServer& server, Window& window, size_t bytes) {
-    for (const auto& [cls, type] : {std::pair{"System", "GetConfig"}, {"System", "OpenStatistics"},
-                                    {"WeChat", "GetUserInfo"}, {"System", "Upgrade"}})
+    for (const auto& [cls, type] : {std::pair{"System", "GetConfig"},
+                                    {"System", "OpenStatistics"},
+                                    {"WeChat", "GetUserInfo"},
+                                    {"System", "Upgrade"}})
         server.SetReply(cls, type, Huge(bytes, Delivery::Chunked));
     HttpAction* api = HttpAction::GetInstance();
     const auto start = Clock::now();
@@ -121,8 +123,8 @@ int main(int argc, char** argv) {
     home.Set("PICTRANS_API_TOKEN", "bench");
     Window window;
     const size_t bytes = static_cast<size_t>(mib) << 20;
-    const int result = mode == "startup" ? Startup(server, window, bytes)
-                                         : PullPackage(server, window, bytes);
+    const int result =
+        mode == "startup" ? Startup(server, window, bytes) : PullPackage(server, window, bytes);
     std::printf("peak resident memory %.1f MiB\n", PeakMiB());
     return result;
 }

@@ -108,8 +108,7 @@ int HttpAction::Progress(double totalTime, double dlTotal, double dlNow, double,
 }
 
 unsigned long long HttpAction::BodyLimit(const Http::Task& task) const {
-    return dynamic_cast<const DownloadTicket*>(task.UserData()) ? kMaxPackageBytes
-                                                                : kMaxReplyBytes;
+    return dynamic_cast<const DownloadTicket*>(task.UserData()) ? kMaxPackageBytes : kMaxReplyBytes;
 }
 
 bool HttpAction::Receive(const char* data, size_t length, Http::Task& task) {

@@ -31,7 +31,8 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* userp) {
 
 // libcurl's count is signed.
 curl_off_t MaxFileSize(unsigned long long limit) {
-    constexpr auto kLargest = static_cast<unsigned long long>(std::numeric_limits<curl_off_t>::max());
+    constexpr auto kLargest =
+        static_cast<unsigned long long>(std::numeric_limits<curl_off_t>::max());
     return static_cast<curl_off_t>(std::min(limit, kLargest));
 }
 

@@ -83,10 +83,10 @@ void Routes(httplib::Server& server, Gate& gate, std::atomic<size_t>& sent) {
     server.Get("/big", [](const Request&, Response& res) {
         res.set_content(std::string(kBigBody, 'b'), "application/octet-stream");
     });
-    server.Get("/stream", [&sent](const Request&, Response& res) { Stream(res, kStreamBody, sent); });
-    server.Get("/limit", [&sent](const Request&, Response& res) {
-        Stream(res, Recorder::kLimit, sent);
-    });
+    server.Get("/stream",
+               [&sent](const Request&, Response& res) { Stream(res, kStreamBody, sent); });
+    server.Get("/limit",
+               [&sent](const Request&, Response& res) { Stream(res, Recorder::kLimit, sent); });
     server.Get("/gate", [&gate](const Request&, Response& res) {
         res.set_content(gate.Pass(), "text/plain");
     });

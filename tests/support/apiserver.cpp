@@ -25,7 +25,8 @@ public:
     explicit Body(const LocalApiServer::Reply& reply)
         : m_pattern(reply.body.size()), m_size(reply.body.size() * reply.repeat) {
         // Room for a whole piece from any place in the text.
-        const size_t copies = reply.repeat > 1 ? std::min(reply.repeat, kPiece / m_pattern + 2) : 1;
+        const size_t copies =
+            reply.repeat > 1 && m_pattern > 0 ? std::min(reply.repeat, kPiece / m_pattern + 2) : 1;
         for (size_t i = 0; i < copies; ++i) m_window += reply.body;
     }
     size_t Size() const { return m_size; }
@@ -79,18 +80,25 @@ void LocalApiServer::Send(const Reply& reply, httplib::Response& res) {
         CountSent(piece.size(), last);
         return last ? Wrote::Last : Wrote::More;
     };
+    auto sized = [write](size_t offset, size_t length, httplib::DataSink& sink) {
+        return write(offset, length, sink) != Wrote::Failed;
+    };
     // Without a length, the last piece ends the body.
     auto unsized = [write](size_t offset, httplib::DataSink& sink) {
         const Wrote wrote = write(offset, SIZE_MAX, sink);
         if (wrote == Wrote::Last) sink.done();
         return wrote != Wrote::Failed;
     };
+    // Half of the announced body, then the connection closes.
+    auto cut = [this, write, half = body->Size() / 2](size_t offset, size_t,
+                                                      httplib::DataSink& sink) {
+        if (offset < half) return write(offset, half - offset, sink) != Wrote::Failed;
+        CountSent(0, true);
+        return false;
+    };
     switch (reply.delivery) {
         case Delivery::WithLength:
-            res.set_content_provider(body->Size(), reply.contentType,
-                                     [write](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         return write(offset, length, sink) != Wrote::Failed;
-                                     });
+            res.set_content_provider(body->Size(), reply.contentType, sized);
             break;
         case Delivery::WithoutLength:
             res.set_content_provider(reply.contentType, unsized);
@@ -99,14 +107,7 @@ void LocalApiServer::Send(const Reply& reply, httplib::Response& res) {
             res.set_chunked_content_provider(reply.contentType, unsized);
             break;
         case Delivery::CutShort:
-            res.set_content_provider(
-                body->Size(), reply.contentType,
-                [this, write, half = body->Size() / 2](size_t offset, size_t,
-                                                        httplib::DataSink& sink) {
-                    if (offset < half) return write(offset, half - offset, sink) != Wrote::Failed;
-                    CountSent(0, true);
-                    return false;  // closes the connection
-                });
+            res.set_content_provider(body->Size(), reply.contentType, cut);
             break;
     }
 }
