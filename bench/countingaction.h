@@ -2,6 +2,8 @@
 // wait for its own requests.
 #pragma once
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +25,7 @@ public:
 
     void Do(const Http::Task& task) override {
         std::lock_guard lock(m_lock);
+        m_worker = gettid();
         ++m_done;
         if (task.CurlCode() == CURLE_OK) ++m_succeeded;
         m_changed.notify_all();
@@ -54,10 +57,17 @@ public:
         return std::exchange(m_started, std::nullopt).value_or(Clock::now());
     }
 
+    // The thread that called Do last: the router's worker.
+    pid_t Worker() {
+        std::lock_guard lock(m_lock);
+        return m_worker;
+    }
+
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     int m_done = 0;
     int m_succeeded = 0;
     std::optional<Clock::time_point> m_started;
+    pid_t m_worker = 0;
 };

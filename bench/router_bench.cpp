@@ -1,6 +1,6 @@
 // Small GETs to a local server, fetched through the router and through a
 // plain libcurl multi loop (the floor on this machine), side by side; then
-// the CPU time that the idle worker uses.
+// the processor time and the wake-ups of the idle worker thread.
 //
 //   router_bench [requests per run = 1000] [runs = 5]
 #include <curl/curl.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -83,11 +84,32 @@ RouterRun ThroughRouter(const Http::URL& url, int requests, CountingAction& acti
     return {total, idle};
 }
 
-double CpuMilliseconds() {
+double ProcessCpuMilliseconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// One thread's time on a processor (the scheduler's count, in nanoseconds)
+// and how often it went to sleep.
+struct ThreadUse {
+    double cpuMs = 0;
+    long sleeps = 0;
+};
+
+ThreadUse UseOf(pid_t thread) {
+    const std::string folder = "/proc/self/task/" + std::to_string(thread) + "/";
+    ThreadUse use;
+    std::ifstream schedstat(folder + "schedstat");
+    long long ns = 0;
+    if (schedstat >> ns) use.cpuMs = ns / 1e6;
+    std::ifstream status(folder + "status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key)) use.sleeps = std::stol(line.substr(key.size()));
+    }
+    return use;
 }
 
 void Report(const char* name, std::vector<double> times) {
@@ -127,8 +149,13 @@ int main(int argc, char** argv) {
     Report("router", router);
     Report("  of it: idle worker's wait", idle);
 
-    const double before = CpuMilliseconds();
+    const pid_t worker = action.Worker();
+    const ThreadUse before = UseOf(worker);
+    const double processBefore = ProcessCpuMilliseconds();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    std::printf("idle worker: %.1f ms CPU in 3 s\n", CpuMilliseconds() - before);
+    const ThreadUse after = UseOf(worker);
+    std::printf("idle worker: %.2f ms CPU, %ld wake-ups in 3 s (whole process: %.2f ms CPU)\n",
+                after.cpuMs - before.cpuMs, after.sleeps - before.sleeps,
+                ProcessCpuMilliseconds() - processBefore);
     return 0;
 }

@@ -12,7 +12,7 @@ std::vector<std::shared_ptr<DownloadData>> g_records;
 }  // namespace
 
 DownloadTicket::DownloadTicket(std::shared_ptr<DownloadData> record)
-    : m_record(std::move(record)) {}
+    : m_record(std::move(record)), m_file(m_record->fileName) {}
 
 DownloadTicket::~DownloadTicket() = default;
 

@@ -4,19 +4,24 @@
 
 #include <memory>
 
+#include "keystone/packagefile.h"
 #include "keystone/requestrecords.h"
 #include "network/userrecord.h"
 
-// What the network library holds for a download and releases when it ends;
-// the record behind it lives on while the window may still use it.
+// What the network library holds for a download and releases when it ends,
+// with the file that the body goes to as it arrives (discarded with the
+// ticket unless placed); the record behind it lives on while the window may
+// still use it.
 class DownloadTicket : public Http::UserRecord {
 public:
     explicit DownloadTicket(std::shared_ptr<DownloadData> record);
     ~DownloadTicket() override;
     DownloadData& Record() const { return *m_record; }
+    PackageFile& File() { return m_file; }
 
 private:
     std::shared_ptr<DownloadData> m_record;
+    PackageFile m_file;
 };
 
 // Keeps the record until its download has ended (no ticket holds it) and

@@ -50,7 +50,8 @@ public:
 
     // Every request to the API carries "mac_id", "ncryp", "packagename",
     // "soft_type", "token", "version" and "win_type"; each adds its own
-    // pairs. Texts are UTF-8.
+    // pairs. Texts are UTF-8. A reply past 1 MiB is no reply: its transfer
+    // ends as it passes the limit, as a failed one, and nobody hears of it.
     void GetConfig();
     void GetNewestVersion(HWND hwnd, int msg, NewestVersion kind) const;
     void GetUserInfo(HWND hwnd, int msg, const std::string userId) const;
@@ -65,8 +66,9 @@ public:
     // Downloads the full URL into the temporary folder under fileName (a
     // plain name: empty, "." and "..", and names with "/" are refused and
     // nothing is fetched), reporting WM_PACKAGE_PROGRESS and, once the file
-    // is whole on disk, WM_PACKAGE_SAVED. A failed or cancelled download
-    // posts nothing. The record lets the window cancel (see
+    // is whole on disk, WM_PACKAGE_SAVED. The body goes to the file as it
+    // arrives, up to 2 GiB. A failed, cancelled or larger download posts
+    // nothing and leaves no file. The record lets the window cancel (see
     // requestrecords.h for how long it stays valid).
     DownloadData* PullPackage(HWND hwnd, PackageType type, const std::string url,
                               std::string fileName);
@@ -88,6 +90,8 @@ private:
     void Do(const Http::Task& task) override;
     int Progress(double totalTime, double dlTotal, double dlNow, double ulTotal, double ulNow,
                  const Http::Task& task) override;
+    unsigned long long BodyLimit(const Http::Task& task) const override;
+    bool Receive(const char* data, size_t length, Http::Task& task) override;
 
     Http::URL GenerateUrl(
         const std::string path,

@@ -4,21 +4,19 @@
 #include <json/reader.h>
 
 #include <memory>
-#include <string_view>
 
 #include "keystone/downloadrecords.h"
-#include "keystone/file.h"
 #include "keystone/httpaction.h"
 #include "keystone/replyfields.h"
 #include "keystone/user.h"
 #include "network/task.h"
-#include "win/placefile.h"
-#include "win/text.h"
 
 namespace {
 
 // An API reply is a few fields; a body larger than this is not one.
 constexpr unsigned int kMaxReplyBytes = 1u << 20;
+// As for the program's other downloads.
+constexpr unsigned long long kMaxPackageBytes = 2ull << 30;
 constexpr wchar_t kTransferFailed[] = L"本地网络错误";
 constexpr wchar_t kNotJson[] = L"服务器异常";
 
@@ -51,14 +49,12 @@ void ReleaseResponse(WPARAM wParam, LPARAM) { delete reinterpret_cast<Http::Resp
 void ReleasePath(WPARAM wParam, LPARAM) { delete reinterpret_cast<std::string*>(wParam); }
 void ReleaseProgress(WPARAM wParam, LPARAM) { delete reinterpret_cast<ProgressInfo*>(wParam); }
 
-// Saves the body under the record's name in the temporary folder, whole or
-// not at all, and tells the window where; false when nothing was saved.
-bool SaveDownload(const DownloadData& record, const Http::Memory& body) {
-    std::string folder = win::ToUtf8(File::TempPath());
-    if (folder.empty()) return false;
-    auto path = std::make_unique<std::string>(folder + record.fileName);
-    std::string_view bytes(body.Size() ? body.MemoryAddr() : "", body.Size());
-    if (!win::ReplaceFileContents(*path, bytes, win::NewFileMode())) return false;
+// Gives the whole body's file its name in the temporary folder and tells
+// the window where; false when it could not be named.
+bool SaveDownload(DownloadTicket& ticket) {
+    auto path = std::make_unique<std::string>(ticket.File().Place());
+    if (path->empty()) return false;
+    const DownloadData& record = ticket.Record();
     win::PostMessageW(record.hwnd, static_cast<UINT>(record.msg),
                       reinterpret_cast<WPARAM>(path.release()), record.lParam, ReleasePath,
                       win::PayloadOwner::Layer);
@@ -84,11 +80,11 @@ void Reply(const WindowData& record, const Http::Task& task, bool json) {
 }  // namespace
 
 void HttpAction::Do(const Http::Task& task) {
-    const Http::UserRecord* record = task.UserData();
+    Http::UserRecord* record = task.UserData();
     if (!record) return;
     const Http::Memory& body = task;
-    if (const auto* ticket = dynamic_cast<const DownloadTicket*>(record)) {
-        if (task.CurlCode() != CURLE_OK || !SaveDownload(ticket->Record(), body))
+    if (auto* ticket = dynamic_cast<DownloadTicket*>(record)) {
+        if (task.CurlCode() != CURLE_OK || !SaveDownload(*ticket))
             ReportFailedDownload(ticket->Record());
         return;
     }
@@ -118,6 +114,17 @@ int HttpAction::Progress(double totalTime, double dlTotal, double dlNow, double,
     }
     const auto* data = dynamic_cast<const UserData*>(record);
     return data && data->cancel ? 1 : 0;
+}
+
+unsigned long long HttpAction::BodyLimit(const Http::Task& task) const {
+    return dynamic_cast<const DownloadTicket*>(task.UserData()) ? kMaxPackageBytes : kMaxReplyBytes;
+}
+
+bool HttpAction::Receive(const char* data, size_t length, Http::Task& task) {
+    // A download goes to its file, an API reply into the task's body.
+    if (auto* ticket = dynamic_cast<DownloadTicket*>(task.UserData()))
+        return ticket->File().Write(data, length);
+    return Http::Action::Receive(data, length, task);
 }
 
 bool HttpAction::ParseResponse(Json::Value& root, WPARAM wParam, std::wstring& error) {

@@ -41,6 +41,7 @@ void Router::Run(Task&& task) {
         g_taskQueue.push_back(std::move(task));
         start = std::exchange(g_workerNotStarted, false);
     }
+    g_taskQueued.notify_one();
     if (!start) return;
     try {
         std::thread(WorkerLoop).detach();

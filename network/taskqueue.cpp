@@ -9,11 +9,26 @@ namespace Http {
 std::mutex& g_queueLock = *new std::mutex;
 std::list<Task>& g_taskQueue = *new std::list<Task>;
 bool g_workerNotStarted = true;
+std::condition_variable& g_taskQueued = *new std::condition_variable;
+
+namespace {
+
+// The caller holds the lock.
+bool AnyUnhandled() {
+    return std::any_of(g_taskQueue.begin(), g_taskQueue.end(),
+                       [](const Task& task) { return task.Unhandled(); });
+}
+
+}  // namespace
 
 bool HasUnhandled() {
     std::lock_guard lock(g_queueLock);
-    return std::any_of(g_taskQueue.begin(), g_taskQueue.end(),
-                       [](const Task& task) { return task.Unhandled(); });
+    return AnyUnhandled();
+}
+
+void WaitForUnhandled() {
+    std::unique_lock lock(g_queueLock);
+    g_taskQueued.wait(lock, AnyUnhandled);
 }
 
 Task* FindUnhandled() {

@@ -5,6 +5,7 @@
 // callback is called, so callbacks may queue new requests.
 #pragma once
 
+#include <condition_variable>
 #include <list>
 #include <mutex>
 
@@ -18,9 +19,15 @@ extern std::mutex& g_queueLock;
 extern std::list<Task>& g_taskQueue;
 // True until the worker thread has been started.
 extern bool g_workerNotStarted;
+// Signalled after each append; a waiter tests the queue under the lock, so
+// no append goes unseen.
+extern std::condition_variable& g_taskQueued;
 
 // Whether some queued task waits for its transfer.
 bool HasUnhandled();
+// Blocks until some queued task waits for its transfer: an idle worker
+// sleeps here, using no processor time until a request comes.
+void WaitForUnhandled();
 // The first queued task that waits for its transfer, or null.
 Task* FindUnhandled();
 // Marks a task taken by the worker.

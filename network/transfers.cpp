@@ -1,7 +1,6 @@
 #include "network/transfers.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <limits>
 
 #include "network/taskqueue.h"
@@ -10,9 +9,6 @@ namespace Http {
 
 namespace {
 
-// A body's size is an unsigned int; a reply that would overflow it ends
-// with a write error instead (or, when it declares its size, at once).
-constexpr size_t kMaxBodyBytes = std::numeric_limits<unsigned int>::max();
 // A server that never connects, never answers or stalls (moves fewer than
 // kStallBytesPerSecond for kStallSeconds) ends its transfer with libcurl's
 // time-out result instead of holding it for ever.
@@ -20,19 +16,24 @@ constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60;
 constexpr long kStallBytesPerSecond = 1024;
 
+// A short count ends the transfer with libcurl's write error: a piece past
+// the limit is refused before anything keeps it.
 size_t WriteCallback(char* data, size_t size, size_t count, void* userp) {
-    auto* body = static_cast<Memory*>(userp);
+    auto* intake = static_cast<Transfers::Intake*>(userp);
     const size_t length = size * count;
-    const size_t old = body->Size();
-    if (length > kMaxBodyBytes - old) return 0;
-    // One byte of room keeps a zero behind the data.
-    char* grown = static_cast<char*>(std::realloc(body->MemoryAddr(), old + length + 1));
-    if (!grown) return 0;
-    std::memcpy(grown + old, data, length);
-    grown[old + length] = '\0';
-    body->MemoryAddr(grown);
-    body->Size(static_cast<unsigned int>(old + length));
+    if (length > intake->limit - intake->received) return 0;
+    Action* action = intake->task->GetAction();
+    // Without an action nobody reads the body.
+    if (action && !action->Receive(data, length, *intake->task)) return 0;
+    intake->received += length;
     return length;
+}
+
+// libcurl's count is signed.
+curl_off_t MaxFileSize(unsigned long long limit) {
+    constexpr auto kLargest =
+        static_cast<unsigned long long>(std::numeric_limits<curl_off_t>::max());
+    return static_cast<curl_off_t>(std::min(limit, kLargest));
 }
 
 int ProgressCallback(void* userp, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
@@ -73,7 +74,7 @@ void Transfers::StartNext() {
         CompleteTask(*task, CURLE_OUT_OF_MEMORY);
         return;
     }
-    SetOptions(handle, *task);
+    SetOptions(transfer, *task);
     ClearUnhandled(*task);
     const CURLMcode added = curl_multi_add_handle(m_multi, handle);
     if (added != CURLM_OK) {
@@ -106,10 +107,13 @@ bool Transfers::AttachForm(Transfer& transfer, Task& task) {
     return true;
 }
 
-void Transfers::SetOptions(CURL* easy, Task& task) {
+void Transfers::SetOptions(Transfer& transfer, Task& task) {
+    CURL* easy = transfer.easy.get();
+    const Action* action = task.GetAction();
+    transfer.intake = {&task, action ? action->BodyLimit(task) : Action::kMaxBodyBytes, 0};
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &task);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<Memory*>(&task));
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.intake);
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
@@ -121,7 +125,7 @@ void Transfers::SetOptions(CURL* easy, Task& task) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, MaxFileSize(transfer.intake.limit));
     task.Url().Escape(easy);
     curl_easy_setopt(easy, CURLOPT_URL, task.Url().ToString().c_str());
 }

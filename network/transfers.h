@@ -25,6 +25,14 @@ public:
     // libcurl objects released, Do called, task erased.
     void FinishDone();
 
+    // Where a transfer's body goes: its task's action, within the limit that
+    // the action set as the transfer started.
+    struct Intake {
+        Task* task = nullptr;
+        unsigned long long limit = 0;
+        unsigned long long received = 0;
+    };
+
 private:
     // Member order makes the easy handle go before the form and headers it
     // uses.
@@ -32,10 +40,11 @@ private:
         UniqueSlist headers;
         UniqueMime form;
         UniqueEasy easy;
+        Intake intake;
     };
 
     static bool AttachForm(Transfer& transfer, Task& task);
-    static void SetOptions(CURL* easy, Task& task);
+    static void SetOptions(Transfer& transfer, Task& task);
     void Finish(CURL* easy, CURLcode result);
 
     CURLM* m_multi;

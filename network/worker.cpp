@@ -21,7 +21,7 @@ namespace {
 constexpr int kTransfersPerBatch = 9;
 // Size of the multi handle's connection cache.
 constexpr long kCachedConnections = 9;
-// The look at an idle queue, and the wait when libcurl names none.
+// The wait when libcurl names none.
 constexpr long kIdleWaitMs = 100;
 
 bool ReportMultiError(CURLMcode code) {
@@ -86,7 +86,7 @@ void WorkerLoop() {
     curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, kCachedConnections);
     Transfers transfers(multi.get());
     for (;;) {
-        while (!HasUnhandled()) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
+        WaitForUnhandled();
         if (!RunBatch(multi.get(), transfers)) return;
     }
 }

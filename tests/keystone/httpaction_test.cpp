@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -42,6 +44,30 @@ std::string RandomBytes(size_t size) {
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(rng());
     return bytes;
+}
+
+// A reply of `size` bytes, `pattern` over and over.
+Reply Repeated(const std::string& pattern, size_t size, Delivery delivery) {
+    Reply reply = Reply::File(pattern);
+    reply.repeat = size / pattern.size();
+    reply.delivery = delivery;
+    return reply;
+}
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"), or 0.
+size_t StatusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key + ":")) return std::stoul(line.substr(key.size() + 1)) << 10;
+    }
+    return 0;
+}
+
+// Starts the count of the peak resident memory (VmHWM) anew; false where
+// the system does not let it.
+bool ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    return static_cast<bool>(clear << "5" << std::flush);
 }
 
 class ServerClient : public ::testing::Test {
@@ -225,7 +251,6 @@ TEST_F(ServerClient, RepliesThatAreNoJsonSaySo) {
         Reply::Json(""),
         redirect,
         broken,
-        Reply::Json("{\"a\":\"" + std::string(3 << 19, 'x') + "\"}"),  // larger than any reply
     };
     size_t count = 0;
     for (const auto& reply : replies) {
@@ -279,6 +304,60 @@ TEST_F(ServerClient, FailedTransfersPostNothing) {
     EXPECT_TRUE(m_window.Of(kUserInfoReply).empty());
     EXPECT_TRUE(m_window.Of(WM_REPLY_NOT_JSON).empty());
     EXPECT_EQ(m_server.Requests().size(), 4u);  // the cut one and three settling ones
+}
+
+TEST_F(ServerClient, RepliesPastTheLimitEndAsFailedTransfersBeforeTheyAreWhole) {
+    // The four requests of the program's start, each answered with 64 MiB.
+    constexpr size_t kHuge = 64 << 20;
+    const std::string pattern = "{\"success\":true} ";
+    m_server.SetReply("System", "GetConfig", Repeated(pattern, kHuge, Delivery::WithLength));
+    m_server.SetReply("System", "OpenStatistics", Repeated(pattern, kHuge, Delivery::Chunked));
+    m_server.SetReply("WeChat", "GetUserInfo", Repeated(pattern, kHuge, Delivery::WithoutLength));
+    m_server.SetReply("System", "Upgrade", Repeated(pattern, kHuge, Delivery::Chunked));
+    HttpAction* api = HttpAction::GetInstance();
+    api->GetConfig();
+    api->SendStastastics(STASTICS::OPEN_STATISTICS, "");
+    api->GetUserInfo(m_window.hwnd, kUserInfoReply, "10001");
+    api->GetNewestVersion(m_window.hwnd, kVersionReply, HttpAction::Automatic);
+    ASSERT_TRUE(m_server.WaitForBodiesEnded(4));
+    // Each ended soon after its first megabyte: together they took less
+    // than one of them whole.
+    EXPECT_LT(m_server.SentBytes(), kHuge);
+    Settle();
+    EXPECT_EQ(m_window.Got().size(), 1u);  // the settling reply alone
+
+    // A reply of the limit exactly is a reply.
+    const std::string head = R"({"success":true,"pad":")";
+    Reply whole = Reply::Json(head + std::string((1 << 20) - head.size() - 2, 'x') + "\"}");
+    whole.delivery = Delivery::Chunked;
+    m_server.SetReply("System", "Upgrade", whole);
+    api->GetNewestVersion(m_window.hwnd, kVersionReply, HttpAction::Manual);
+    ASSERT_TRUE(m_window.WaitFor(kVersionReply));
+    Json::Value root;
+    std::wstring error;
+    ASSERT_TRUE(HttpAction::ParseResponse(root, m_window.Of(kVersionReply)[0].wParam, error));
+    EXPECT_TRUE(root["success"].asBool());
+}
+
+TEST_F(ServerClient, ADownloadGoesToItsFileAsItArrives) {
+    // 16 times an API reply's limit, taken without being held.
+    constexpr size_t kSize = 16 << 20;
+    const std::string pattern = RandomBytes(4096);
+    m_server.SetFile("small.bin", Repeated(pattern, 64 << 10, Delivery::WithLength));
+    m_server.SetFile("big.bin", Repeated(pattern, kSize, Delivery::WithLength));
+    HttpAction* api = HttpAction::GetInstance();
+    // The costs that do not grow with the size (threads, libraries) first.
+    api->PullPackage(m_window.hwnd, PackageType::Avatar, m_server.FileUrl("small.bin"), "s.bin");
+    ASSERT_TRUE(m_window.WaitFor(WM_PACKAGE_SAVED));
+    if (!ResetPeakMemory()) GTEST_SKIP() << "the peak resident memory cannot be reset here";
+    const size_t before = StatusBytes("VmRSS");
+    api->PullPackage(m_window.hwnd, PackageType::Installer, m_server.FileUrl("big.bin"), "big.bin");
+    ASSERT_TRUE(m_window.WaitFor(WM_PACKAGE_SAVED, 2));
+    EXPECT_LT(StatusBytes("VmHWM"), before + kSize / 4);
+    const std::string saved = ReadFile(Temp("big.bin"));
+    ASSERT_EQ(saved.size(), kSize);
+    for (size_t at = 0; at < kSize; at += pattern.size())
+        ASSERT_EQ(saved.compare(at, pattern.size(), pattern), 0) << at;
 }
 
 TEST_F(ServerClient, DownloadsArriveWholeWithProgress) {
@@ -345,6 +424,14 @@ TEST_F(ServerClient, EachDownloadReadsItsOwnFigures) {
 // for ever; one that its window cancelled ends in silence.
 TEST_F(ServerClient, BrokenDownloadsTellTheirWindowAndCancelledOnesPostNothing) {
     HttpAction* api = HttpAction::GetInstance();
+    // Past the 2 GiB that a download may take: it ends once its length is
+    // announced.
+    m_server.SetFile("huge.bin", Repeated(RandomBytes(4096), 3ull << 30, Delivery::WithLength));
+    api->PullPackage(m_window.hwnd, PackageType::Installer, m_server.FileUrl("huge.bin"),
+                     "huge.bin");
+    ASSERT_TRUE(m_server.WaitForBodiesEnded(1));
+    EXPECT_LT(m_server.SentBytes(), 64u << 20);
+
     Reply cut = Reply::File(RandomBytes(64 << 10));
     cut.delivery = Delivery::CutShort;
     m_server.SetFile("cut.bin", cut);
@@ -390,6 +477,7 @@ TEST_F(ServerClient, BrokenDownloadsTellTheirWindowAndCancelledOnesPostNothing) 
     EXPECT_EQ(m_window.Of(WM_PACKAGE_FAILED).size(), std::size(broken));
     EXPECT_FALSE(std::filesystem::exists(Temp("cut.bin")));
     EXPECT_FALSE(std::filesystem::exists(Temp("cancelled.bin")));
+    EXPECT_FALSE(std::filesystem::exists(Temp("huge.bin")));
     EXPECT_EQ(m_server.Requests().size(), asked + 1);  // the settling request alone
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.home()))
         EXPECT_EQ(entry.path().filename().string().find("escape"), std::string::npos)

@@ -25,8 +25,24 @@ int Recorder::Progress(double totalTime, double dlTotal, double dlNow, double ul
     std::string tag = TagOf(task);
     const bool abort = tag.starts_with("abort");
     std::lock_guard lock(m_lock);
-    m_progress.push_back({totalTime, dlTotal, dlNow, ulTotal, ulNow, std::move(tag)});
+    m_progress.push_back({totalTime, dlTotal, dlNow, ulTotal, ulNow, std::move(tag), task.Size()});
     return abort ? kAbort : 0;
+}
+
+unsigned long long Recorder::BodyLimit(const Http::Task& task) const {
+    return TagOf(task).starts_with("limit") ? kLimit : Action::BodyLimit(task);
+}
+
+bool Recorder::Receive(const char* data, size_t length, Http::Task& task) {
+    if (!TagOf(task).starts_with("aside")) return Action::Receive(data, length, task);
+    std::lock_guard lock(m_lock);
+    m_aside.append(data, length);
+    return true;
+}
+
+std::string Recorder::Aside() {
+    std::lock_guard lock(m_lock);
+    return m_aside;
 }
 
 std::vector<Finished> Recorder::WaitFor(size_t count, size_t released, std::chrono::seconds limit) {

@@ -25,6 +25,8 @@ struct Finished {
 struct ProgressCall {
     double totalTime, dlTotal, dlNow, ulTotal, ulNow;
     std::string tag;
+    // What the task's body held at the call.
+    unsigned int held;
 };
 
 class Recorder;
@@ -46,10 +48,16 @@ class Recorder : public Http::Action {
 public:
     // Progress answers this for a task whose tag starts with "abort".
     static constexpr int kAbort = 1;
+    // The body limit of a task whose tag starts with "limit".
+    static constexpr unsigned long long kLimit = 64 << 10;
 
     void Do(const Http::Task& task) override;
     int Progress(double totalTime, double dlTotal, double dlNow, double ulTotal, double ulNow,
                  const Http::Task& task) override;
+    unsigned long long BodyLimit(const Http::Task& task) const override;
+    // A task whose tag starts with "aside" keeps its body here, not in the
+    // task.
+    bool Receive(const char* data, size_t length, Http::Task& task) override;
 
     // A new datum for a request, counted when released.
     TagRecord* Record(std::string tag) { return new TagRecord(std::move(tag), *this); }
@@ -63,6 +71,8 @@ public:
                                   std::chrono::seconds limit = std::chrono::seconds(30));
     std::vector<ProgressCall> ProgressCalls();
     size_t Released();
+    // The bodies kept aside, one after the other.
+    std::string Aside();
 
 private:
     friend class TagRecord;
@@ -73,5 +83,6 @@ private:
     std::vector<Finished> m_finished;
     std::vector<ProgressCall> m_progress;
     size_t m_released = 0;
+    std::string m_aside;
     std::function<void(const Http::Task&)> m_hook;
 };

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +25,9 @@ using Http::URL;
 
 constexpr size_t kBigBody = 1 << 20;
 constexpr int kAtOnce = 10;
+// A reply that goes on far past any limit: sent in pieces, without a length.
+constexpr size_t kStreamBody = 64 << 20;
+constexpr size_t kStreamPiece = 64 << 10;
 
 // Holds every /gate request until ten have arrived (or a long time has
 // passed): none is answered before the last comes in, so an answer of "10"
@@ -39,7 +46,19 @@ struct Gate {
     }
 };
 
-void Routes(httplib::Server& server, Gate& gate) {
+// Sends `size` bytes of "s" in chunks, counting what the connection took.
+void Stream(httplib::Response& res, size_t size, std::atomic<size_t>& sent) {
+    res.set_chunked_content_provider(
+        "application/octet-stream", [size, &sent](size_t offset, httplib::DataSink& sink) {
+            const std::string piece(std::min(kStreamPiece, size - offset), 's');
+            if (!sink.write(piece.data(), piece.size())) return false;
+            sent += piece.size();
+            if (offset + piece.size() == size) sink.done();
+            return true;
+        });
+}
+
+void Routes(httplib::Server& server, Gate& gate, std::atomic<size_t>& sent) {
     using httplib::Request;
     using httplib::Response;
     server.Get("/ok",
@@ -64,6 +83,10 @@ void Routes(httplib::Server& server, Gate& gate) {
     server.Get("/big", [](const Request&, Response& res) {
         res.set_content(std::string(kBigBody, 'b'), "application/octet-stream");
     });
+    server.Get("/stream",
+               [&sent](const Request&, Response& res) { Stream(res, kStreamBody, sent); });
+    server.Get("/limit",
+               [&sent](const Request&, Response& res) { Stream(res, Recorder::kLimit, sent); });
     server.Get("/gate", [&gate](const Request&, Response& res) {
         res.set_content(gate.Pass(), "text/plain");
     });
@@ -74,6 +97,17 @@ void Routes(httplib::Server& server, Gate& gate) {
             parts += name + "|" + part.filename + "|" + part.content + "\n";
         res.set_content(parts + "expect=" + req.get_header_value("Expect"), "text/plain");
     });
+}
+
+// How often a thread of this process has given up its processor to wait:
+// every wake-up from a sleep ends in one more.
+long VoluntarySwitches(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
+    }
+    return -1;
 }
 
 class RouterTest : public ::testing::Test {
@@ -96,8 +130,9 @@ protected:
 
     // Declared before the server, whose threads use them.
     Gate m_gate;
+    std::atomic<size_t> m_sent{0};
     Recorder m_recorder;
-    LocalServer m_server{[this](httplib::Server& server) { Routes(server, m_gate); }};
+    LocalServer m_server{[this](httplib::Server& server) { Routes(server, m_gate, m_sent); }};
 };
 
 TEST_F(RouterTest, RepliesReachDoWithTheirBodyWhateverTheirStatus) {
@@ -181,6 +216,35 @@ TEST_F(RouterTest, ProgressFollowsTheDownloadAndANonZeroAnswerAbortsIt) {
     EXPECT_EQ(lastTotal, kBigBody);
 }
 
+TEST_F(RouterTest, ABodyPastItsLimitEndsTheTransferBeforeItIsHeld) {
+    Get(At("big"), "limit declared");
+    Get(At("stream"), "limit sent");
+    Get(At("limit"), "limit reached");
+    auto byTag = WaitByTag(3);
+    EXPECT_EQ(byTag["limit declared"].code, CURLE_FILESIZE_EXCEEDED);
+    EXPECT_EQ(byTag["limit declared"].body, "");
+    EXPECT_EQ(byTag["limit sent"].code, CURLE_WRITE_ERROR);
+    EXPECT_LE(byTag["limit sent"].body.size(), Recorder::kLimit);
+    EXPECT_EQ(byTag["limit reached"].code, CURLE_OK);
+    EXPECT_EQ(byTag["limit reached"].body, std::string(Recorder::kLimit, 's'));
+    // The connection closed: the server could send no more than the socket
+    // buffers hold (a few megabytes) beyond what was read.
+    EXPECT_LT(m_sent.load(), kStreamBody / 4);
+    for (const auto& call : m_recorder.ProgressCalls()) EXPECT_LE(call.held, Recorder::kLimit);
+}
+
+TEST_F(RouterTest, AnActionMayKeepTheBodyOutsideTheTask) {
+    Get(At("big"), "aside");
+    auto byTag = WaitByTag(1);
+    EXPECT_EQ(byTag["aside"].code, CURLE_OK);
+    EXPECT_EQ(byTag["aside"].body, "");
+    EXPECT_TRUE(m_recorder.Aside() == std::string(kBigBody, 'b'));
+    const auto calls = m_recorder.ProgressCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().dlNow, kBigBody);
+    for (const auto& call : calls) EXPECT_EQ(call.held, 0u);
+}
+
 TEST_F(RouterTest, PostSendsTextValuesAndTheBytesOfNamedFiles) {
     ScratchDir dir;
     std::string bytes(2 << 20, '\0');  // big enough that libcurl would otherwise ask to continue
@@ -212,6 +276,28 @@ TEST_F(RouterTest, RequestsMadeInsideDoRunLater) {
     auto byTag = WaitByTag(2);
     EXPECT_EQ(byTag["first"].code, CURLE_OK);
     EXPECT_EQ(byTag["second"].code, CURLE_OK);
+    EXPECT_EQ(byTag["second"].body, "hello body");
+}
+
+TEST_F(RouterTest, AnIdleWorkerSleepsUntilARequestComes) {
+    auto worker = std::make_shared<std::atomic<pid_t>>(0);
+    m_recorder.OnDo([worker](const Http::Task&) { *worker = gettid(); });
+    Get(At("ok"), "first");
+    ASSERT_EQ(WaitByTag(1).size(), 1u);
+    // Settled into its wait once two looks apart see no wake-up.
+    long settled = VoluntarySwitches(*worker);
+    for (int look = 0; look < 40; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long now = VoluntarySwitches(*worker);
+        if (now == settled) break;
+        settled = now;
+    }
+    ASSERT_GE(settled, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(VoluntarySwitches(*worker), settled);
+
+    Get(At("ok"), "second");
+    auto byTag = WaitByTag(2);
     EXPECT_EQ(byTag["second"].body, "hello body");
 }
 

@@ -1,6 +1,9 @@
 #include "support/apiserver.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -13,41 +16,34 @@ const unsigned char kPixelPng[] = {
     0x9c, 0x63, 0xf8, 0xff, 0xff, 0x3f, 0x00, 0x05, 0xfe, 0x02, 0xfe, 0x0d, 0xef, 0x46,
     0xb8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
-void Send(const LocalApiServer::Reply& reply, httplib::Response& res) {
-    if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
-    res.status = reply.status;
-    if (!reply.location.empty()) res.set_header("Location", reply.location);
-    auto body = std::make_shared<std::string>(reply.body);
-    switch (reply.delivery) {
-        case LocalApiServer::Delivery::WithLength:
-            res.set_content(*body, reply.contentType);
-            break;
-        case LocalApiServer::Delivery::WithoutLength:
-            res.set_content_provider(reply.contentType, [body](size_t, httplib::DataSink& sink) {
-                sink.write(body->data(), body->size());
-                sink.done();
-                return true;
-            });
-            break;
-        case LocalApiServer::Delivery::Chunked:
-            res.set_chunked_content_provider(
-                reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
-                    size_t n = std::min<size_t>(body->size() - offset, 1000);
-                    if (n) sink.write(body->data() + offset, n);
-                    if (offset + n == body->size()) sink.done();
-                    return true;
-                });
-            break;
-        case LocalApiServer::Delivery::CutShort:
-            res.set_content_provider(body->size(), reply.contentType,
-                                     [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset > 0) return false;  // closes the connection
-                                         sink.write(body->data(), body->size() / 2);
-                                         return true;
-                                     });
-            break;
+constexpr size_t kPiece = 16 << 10;
+
+// A reply's body, its text `repeat` times over, handed out in pieces
+// without ever being whole in memory.
+class Body {
+public:
+    explicit Body(const LocalApiServer::Reply& reply)
+        : m_pattern(reply.body.size()), m_size(reply.body.size() * reply.repeat) {
+        // Room for a whole piece from any place in the text.
+        const size_t copies =
+            reply.repeat > 1 && m_pattern > 0 ? std::min(reply.repeat, kPiece / m_pattern + 2) : 1;
+        for (size_t i = 0; i < copies; ++i) m_window += reply.body;
     }
-}
+    size_t Size() const { return m_size; }
+    // The bytes from offset, at most `most` of them.
+    std::string_view Piece(size_t offset, size_t most) const {
+        const size_t start = offset % m_pattern;
+        return std::string_view(m_window).substr(
+            start, std::min({most, kPiece, m_size - offset, m_window.size() - start}));
+    }
+
+private:
+    std::string m_window;
+    size_t m_pattern;
+    size_t m_size;
+};
+
+enum class Wrote { Failed, More, Last };
 
 }  // namespace
 
@@ -63,6 +59,74 @@ LocalApiServer::Reply LocalApiServer::Reply::File(std::string bytes, std::string
     reply.body = std::move(bytes);
     reply.contentType = std::move(contentType);
     return reply;
+}
+
+void LocalApiServer::Send(const Reply& reply, httplib::Response& res) {
+    if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+    res.status = reply.status;
+    if (!reply.location.empty()) res.set_header("Location", reply.location);
+    auto body = std::make_shared<const Body>(reply);
+    if (body->Size() == 0) {
+        res.set_content("", reply.contentType);
+        return;
+    }
+    auto write = [this, body](size_t offset, size_t most, httplib::DataSink& sink) {
+        const std::string_view piece = body->Piece(offset, most);
+        if (!sink.write(piece.data(), piece.size())) {
+            CountSent(0, true);  // the client has gone
+            return Wrote::Failed;
+        }
+        const bool last = offset + piece.size() == body->Size();
+        CountSent(piece.size(), last);
+        return last ? Wrote::Last : Wrote::More;
+    };
+    auto sized = [write](size_t offset, size_t length, httplib::DataSink& sink) {
+        return write(offset, length, sink) != Wrote::Failed;
+    };
+    // Without a length, the last piece ends the body.
+    auto unsized = [write](size_t offset, httplib::DataSink& sink) {
+        const Wrote wrote = write(offset, SIZE_MAX, sink);
+        if (wrote == Wrote::Last) sink.done();
+        return wrote != Wrote::Failed;
+    };
+    // Half of the announced body, then the connection closes.
+    auto cut = [this, write, half = body->Size() / 2](size_t offset, size_t,
+                                                      httplib::DataSink& sink) {
+        if (offset < half) return write(offset, half - offset, sink) != Wrote::Failed;
+        CountSent(0, true);
+        return false;
+    };
+    switch (reply.delivery) {
+        case Delivery::WithLength:
+            res.set_content_provider(body->Size(), reply.contentType, sized);
+            break;
+        case Delivery::WithoutLength:
+            res.set_content_provider(reply.contentType, unsized);
+            break;
+        case Delivery::Chunked:
+            res.set_chunked_content_provider(reply.contentType, unsized);
+            break;
+        case Delivery::CutShort:
+            res.set_content_provider(body->Size(), reply.contentType, cut);
+            break;
+    }
+}
+
+void LocalApiServer::CountSent(size_t bytes, bool ended) {
+    std::lock_guard lock(m_lock);
+    m_sent += bytes;
+    if (ended) ++m_bodiesEnded;
+    m_arrived.notify_all();
+}
+
+size_t LocalApiServer::SentBytes() const {
+    std::lock_guard lock(m_lock);
+    return m_sent;
+}
+
+bool LocalApiServer::WaitForBodiesEnded(size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_lock);
+    return m_arrived.wait_for(lock, limit, [&] { return m_bodiesEnded >= count; });
 }
 
 LocalApiServer::LocalApiServer() : LocalApiServer(0) {}

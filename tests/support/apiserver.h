@@ -36,6 +36,9 @@ public:
         int status = 200;
         // Sent as it is: JSON, or anything else.
         std::string body;
+        // The body goes out this many times over, so that a large reply
+        // need not be held.
+        size_t repeat = 1;
         std::string contentType = "application/json; charset=utf-8";
         Delivery delivery = Delivery::WithLength;
         // Waits this long before answering.
@@ -83,8 +86,18 @@ public:
     bool WaitForRequests(size_t count,
                          std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
+    // The body bytes that the connections have taken so far: a client that
+    // ends a transfer early shows here as a body sent in part.
+    size_t SentBytes() const;
+    // Waits until at least `count` bodies that are not empty have ended,
+    // sent whole or broken off because the client went; false on time-out.
+    bool WaitForBodiesEnded(size_t count,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+
 private:
     void Routes(httplib::Server& server);
+    void Send(const Reply& reply, httplib::Response& res);
+    void CountSent(size_t bytes, bool ended);
     void SetDefaults();
     Reply Lookup(const std::string& key, const Reply& missing) const;
     void Record(const httplib::Request& request);
@@ -93,5 +106,7 @@ private:
     mutable std::condition_variable m_arrived;
     std::map<std::string, Reply> m_replies;  // "class/type" or "files/<name>"
     std::vector<Request> m_requests;
+    size_t m_sent = 0;
+    size_t m_bodiesEnded = 0;
     std::unique_ptr<LocalServer> m_server;
 };

@@ -38,8 +38,12 @@ protected:
     static int Page(LoginWnd& w) {
         return static_cast<CTabLayoutUI*>(uitest::Find(w, L"logwaytab"))->GetCurSel();
     }
+    // Answered after a moment: the network thread starts a request at once,
+    // and the button's wait for the answer must still be there to see.
     void ReplyToCodeRequest(const std::string& body) {
-        server.SetReply("Sms", "getMsm", LocalApiServer::Reply::Json(body));
+        LocalApiServer::Reply reply = LocalApiServer::Reply::Json(body);
+        reply.delay = std::chrono::milliseconds(300);
+        server.SetReply("Sms", "getMsm", reply);
     }
 
     QPointer<QWidget> host;
