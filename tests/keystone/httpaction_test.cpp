@@ -431,6 +431,7 @@ TEST_F(ServerClient, BrokenDownloadsTellTheirWindowAndCancelledOnesPostNothing) 
                      "huge.bin");
     ASSERT_TRUE(m_server.WaitForBodiesEnded(1));
     EXPECT_LT(m_server.SentBytes(), 64u << 20);
+    ASSERT_TRUE(m_window.WaitFor(WM_PACKAGE_FAILED, 1)) << "huge.bin";
 
     Reply cut = Reply::File(RandomBytes(64 << 10));
     cut.delivery = Delivery::CutShort;
@@ -474,7 +475,7 @@ TEST_F(ServerClient, BrokenDownloadsTellTheirWindowAndCancelledOnesPostNothing) 
     Settle();
 
     EXPECT_TRUE(m_window.Of(WM_PACKAGE_SAVED).empty());
-    EXPECT_EQ(m_window.Of(WM_PACKAGE_FAILED).size(), std::size(broken));
+    EXPECT_EQ(m_window.Of(WM_PACKAGE_FAILED).size(), std::size(broken) + 1);  // and huge.bin
     EXPECT_FALSE(std::filesystem::exists(Temp("cut.bin")));
     EXPECT_FALSE(std::filesystem::exists(Temp("cancelled.bin")));
     EXPECT_FALSE(std::filesystem::exists(Temp("huge.bin")));
