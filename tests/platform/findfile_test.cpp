@@ -44,7 +44,7 @@ TEST(FindFiles, YieldsNamesInNtfsOrderWithWindowsAttributes) {
 
     // The folder's own entries, first when asked for, are plain folders.
     auto withDots = win::FindFiles(tmp.wpath() + L"*", win::DotEntries::Yield);
-    ASSERT_EQ(withDots.size(), 8u);
+    ASSERT_EQ(withDots.size(), std::size(expected) + 2);
     EXPECT_EQ(withDots[0].name, L".");
     EXPECT_EQ(withDots[1].name, L"..");
     EXPECT_EQ(withDots[0].attributes, FILE_ATTRIBUTE_DIRECTORY);
