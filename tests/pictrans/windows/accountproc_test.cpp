@@ -320,23 +320,28 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
         win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
         std::filesystem::remove(Home().file("opened"));
         std::wstring told;
-        bool downloadClosed = false;
+        WindowImplBase* download = nullptr;
+        QPointer<QWidget> downloadHost;
         OnNextDialog(nullptr, [&](WindowImplBase& offer) {
             // The error box over the download window, then the download
-            // window closes by itself.
-            OnNextDialog(nullptr, [&](WindowImplBase& download) {
-                QPointer<QWidget> host = download.GetHostWidget();
+            // window closes by itself. Nothing here waits: a download that
+            // fails at once may show its box before this answer runs, and
+            // a wait here would hold that box's loop.
+            OnNextDialog(nullptr, [&](WindowImplBase& shown) {
+                download = &shown;
+                downloadHost = shown.GetHostWidget();
                 OnNextDialog(nullptr, [&](WindowImplBase& box) {
                     told = uitest::Find(box, L"contentlbl")->GetText().str();
                     uitest::Click(box, L"leftbtn");
                 });
-                downloadClosed = uitest::RunUntil([&] { return host.isNull(); }, 10000);
-                if (!downloadClosed) download.Close(0);
             });
             uitest::Click(offer, L"vnubtnupdate");
         });
         main.CheckUpdate();
-        ASSERT_TRUE(uitest::RunUntil([&] { return downloadClosed; }, 15000)) << c.what;
+        const bool downloadClosed =
+            uitest::RunUntil([&] { return download && downloadHost.isNull(); }, 15000);
+        if (!downloadClosed && downloadHost) download->Close(0);
+        ASSERT_TRUE(downloadClosed) << c.what;
         EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << c.what;
         EXPECT_TRUE(uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; }, 3000)) << c.what;
         EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << c.what;

@@ -39,21 +39,21 @@ protected:
         return static_cast<CTabLayoutUI*>(uitest::Find(w, L"logwaytab"))->GetCurSel();
     }
     // Answered after a moment: the network thread starts a request at once,
-    // and the button's wait for the answer must still be there to see.
-    void ReplyToCodeRequest(const std::string& body) {
+    // and the window's wait for the answer must still be there to see.
+    void ReplyAfterAMoment(const std::string& type, const std::string& body) {
         LocalApiServer::Reply reply = LocalApiServer::Reply::Json(body);
         reply.delay = std::chrono::milliseconds(300);
-        server.SetReply("Sms", "getMsm", reply);
+        server.SetReply("Sms", type, reply);
     }
+    void ReplyToCodeRequest(const std::string& body) { ReplyAfterAMoment("getMsm", body); }
 
     QPointer<QWidget> host;
 };
 
 TEST_F(LoginWndTest, TheSmsPageChecksWhatIsTypedAndSignsIn) {
-    server.SetReply(
-        "Sms", "checkCode",
-        LocalApiServer::Reply::Json(
-            R"({"success":true,"result":{"status":true,"user_id":"40004","open_key":"K5"}})"));
+    // The sign-in closes the window: its answer comes once the wait shows.
+    ReplyAfterAMoment("checkCode",
+                      R"({"success":true,"result":{"status":true,"user_id":"40004","open_key":"K5"}})");
     const UINT result = Run([&](LoginWnd& w) {
         Press(w, L"tabopt2");
         ASSERT_EQ(Page(w), 2);
