@@ -14,6 +14,12 @@ start_session() {
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  # Windows are found by their Chinese titles. Under a language whose locale
+  # the system has not generated (LANG=zh_CN.UTF-8 on a bare machine), X
+  # cannot convert the program's WM_NAME and xdotool's search misses it;
+  # C.UTF-8 is there on every Debian machine.
+  export LANG=C.UTF-8
+  unset LC_ALL LC_MESSAGES LANGUAGE
 }
 
 end_session() {
