@@ -65,8 +65,10 @@ void DropFiles(DuiLib::CWindowWnd& window, const QStringList& paths);
 // not UTF-8).
 void DropUrls(DuiLib::CWindowWnd& window, const QList<QUrl>& urls);
 
-// Runs the event loop until the condition holds or the time is up.
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the event loop until the condition holds or the time is up. The
+// limit is only for a condition that never comes: a loaded machine or a
+// sanitizer build may take many times longer than an idle one.
+bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 void ProcessEvents(int forMs = 0);
 
 // The next modal window (toolkit window, message box or file dialog) is

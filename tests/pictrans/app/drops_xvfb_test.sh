@@ -48,14 +48,11 @@ xdotool mouseup 1
 wait_exit $drag || fail "the drag did not end"
 [ "$rc" = 0 ] || fail "the program did not take the drop: $(cat "$work/drag.log")"
 
-# The format page shows once the rows are in; "jpg" is chosen there. Start.
-sleep 0.5
+# The format page shows once the rows are in, "jpg" chosen there (a blue
+# dot at 720, 260). Start; the rows say how it went once the run has ended.
+wait_blue 720 260 || fail "the format page did not show"
 xdotool mousemove --window "$wid" 970 680 click 1
-for _ in $(seq 100); do
-  [ "$(find "$out" -name '*.jpg' 2>/dev/null | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
-sleep 0.3
+wait_rows_converted 2 || fail "the rows do not say they converted: $(ls "$out" 2>&1)"
 [ "$(identify -format %wx%h "$out/link_Convert.jpg" 2>/dev/null)" = 120x80 ] || fail "no output of the link: $(ls "$out" 2>&1)"
 [ "$(identify -format %wx%h "$out/$(printf 'caf\xe9_Convert.jpg')" 2>/dev/null)" = 90x60 ] ||
   fail "no output under the name's own bytes: $(ls "$out" 2>&1 | od -c | head)"

@@ -9,8 +9,10 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/pictrans-install-XXXXXX")
 program_pid=
+listener_pid=
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+  [ -z "$listener_pid" ] || kill "$listener_pid" 2>/dev/null || true
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -51,9 +53,28 @@ chmod -R a-w "$dir"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-"$link" 2>"$work/program.log" &
+# Once its main window is up, the program asks the server for its
+# settings: a listener of the test's own stands for the server and notes
+# the first request.
+python3 - "$work/asked" >"$work/port" <<'EOF' &
+import os, socket, sys
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(8)
+print(server.getsockname()[1], flush=True)
+connection, _ = server.accept()
+line = connection.makefile("rb").readline()
+with open(sys.argv[1] + ".part", "wb") as f:
+    f.write(line)
+os.rename(sys.argv[1] + ".part", sys.argv[1])
+EOF
+listener_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+[ -s "$work/port" ] || fail "the stand-in server did not start"
+PICTRANS_API_BASE="http://127.0.0.1:$(cat "$work/port")/" "$link" 2>"$work/program.log" &
 program_pid=$!
-sleep 2
+for _ in $(seq 300); do [ -s "$work/asked" ] && break; sleep 0.1; done
+[ -s "$work/asked" ] || fail "the installed program did not come up: $(cat "$work/program.log")"
 kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended: $(cat "$work/program.log")"
 
 echo "1 passed, 0 failed"

@@ -26,22 +26,16 @@ echo "not a picture" > "$pictures/notes.txt"
 
 start_xvfb
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
-# Waits until the window's pixel at x, y is the theme's blue.
-wait_blue() {
-  for _ in $(seq 50); do
-    import -window "$wid" "$work/look.png"
-    [ "$(convert "$work/look.png" -format "%[fx:abs(p{$1,$2}.b-0.94)<0.1 && p{$1,$2}.r<0.3]" info:)" = 1 ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
 "$app/pictrans" 2>"$work/program.log" &
 main=$!
 pids+=($main)
 wid=$(wait_window Pictrans) || fail "no window titled Pictrans"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+# It may be mapped before it takes its own size.
+for _ in $(seq 150); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "$WIDTH" = 1080 ] && [ "$HEIGHT" = 720 ] && break
+  sleep 0.2
+done
 [ "$WIDTH" = 1080 ] && [ "$HEIGHT" = 720 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1080x720"
 
 # Places in the 1080 x 720 window (see MainUI.xml): the list panel spans
@@ -62,12 +56,9 @@ wait_blue 720 260 || fail "the format page did not show"
 click 850 260
 wait_blue 828 260 || fail "png was not chosen"
 click 970 680
-for _ in $(seq 300); do
-  [ "$(find "$out" -name '*.png' 2>/dev/null | wc -l)" -ge 3 ] && break
-  sleep 0.1
-done
-sleep 0.5
-import -window "$wid" "$shots/xvfb-mainroad.png"
+# The rows say how it went once the whole run has ended.
+wait_rows_converted 3 || fail "the rows do not say they converted: $(ls "$out" 2>&1)"
+cp "$work/look.png" "$shots/xvfb-mainroad.png"
 echo "screenshot: $shots/xvfb-mainroad.png"
 
 for name in "sunset_Convert.png" "照片 一_Convert.png" "logo_Convert.png"; do
@@ -76,10 +67,6 @@ done
 [ "$(ls "$out" | wc -l)" = 3 ] || fail "the output folder holds more than the three pictures: $(ls "$out")"
 colours=$(convert "$shots/xvfb-mainroad.png" -format %k info:)
 [ "$colours" -gt 50 ] || fail "the screenshot is blank ($colours colours)"
-# The three rows say "转换成功" in its colour #00C4B3.
-teal=$(convert "$shots/xvfb-mainroad.png" -fuzz 12% -fill black +opaque "#00C4B3" -fill white -opaque "#00C4B3" \
-  -format "%[fx:mean*w*h]" info:)
-[ "${teal%.*}" -gt 60 ] || fail "no row says it converted ($teal pixels of its colour)"
 
 # Quit: the close button, then OK with "退出程序" chosen.
 click $((WIDTH - 10 - 17)) 26

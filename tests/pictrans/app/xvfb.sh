@@ -87,6 +87,36 @@ wait_exit() {
   return 1
 }
 
+# Waits up to 30 s until the pixel at x, y of the window $wid is the theme's
+# blue (a chosen option's dot).
+wait_blue() {
+  for _ in $(seq 150); do
+    import -window "$wid" "$work/look.png"
+    [ "$(convert "$work/look.png" -format "%[fx:abs(p{$1,$2}.b-0.94)<0.1 && p{$1,$2}.r<0.3]" info:)" = 1 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to 30 s until the first $1 rows of the file list in the window
+# $wid say "转换成功" (in its colour #00C4B3), which they say once the whole
+# run has ended. Rows are 44 pixels high from y 216, the status column
+# spans x 340..420 (see MainUI.xml).
+wait_rows_converted() {
+  local row teal
+  for _ in $(seq 150); do
+    import -window "$wid" "$work/look.png"
+    for ((row = 0; row < $1; row++)); do
+      teal=$(convert "$work/look.png" -crop 80x44+340+$((216 + 44 * row)) +repage -fuzz 12% \
+        -fill black +opaque "#00C4B3" -fill white -opaque "#00C4B3" -format "%[fx:mean*w*h]" info:)
+      [ "${teal%.*}" -gt 30 ] || break
+    done
+    [ "$row" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # The exit question's OK, with "退出程序" chosen already; it sits left of
 # Cancel at the bottom right.
 answer_quit() {

@@ -140,7 +140,7 @@ protected:
         chmod(Home().file(name).c_str(), 0700);
     }
     bool WaitForSent(const std::string& cls, const std::string& type, size_t count = 1) {
-        return uitest::RunUntil([&] { return Sent(cls, type).size() >= count; }, 10000);
+        return uitest::RunUntil([&] { return Sent(cls, type).size() >= count; });
     }
     // The newest version's reply and its installer: a stand-in that leaves
     // a marker, with a detached signature (good, or of other bytes).
@@ -271,7 +271,7 @@ TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSetti
     uitest::ProcessEvents(50);
     static_cast<COptionUI*>(uitest::Find(main, L"optradpgfcfilerenameno"))->Selected(true);
     OnNextDialog(nullptr, [](WindowImplBase& offer) { uitest::Click(offer, L"vnubtnupdate"); });
-    uitest::RunUntil([] { return g_exitCode != -1; }, 15000);
+    uitest::RunUntil([] { return g_exitCode != -1; });
     EXPECT_EQ(g_exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(Home().file("installed")));
     EXPECT_NE(ReadFile(IniPath()).find("RENAME=0"), std::string::npos) << ReadFile(IniPath());
@@ -339,11 +339,11 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
         });
         main.CheckUpdate();
         const bool downloadClosed =
-            uitest::RunUntil([&] { return download && downloadHost.isNull(); }, 15000);
+            uitest::RunUntil([&] { return download && downloadHost.isNull(); });
         if (!downloadClosed && downloadHost) download->Close(0);
         ASSERT_TRUE(downloadClosed) << c.what;
         EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << c.what;
-        EXPECT_TRUE(uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; }, 3000)) << c.what;
+        EXPECT_TRUE(uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; })) << c.what;
         EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << c.what;
         EXPECT_FALSE(std::filesystem::exists(Home().file("evil"))) << c.what;
         EXPECT_EQ(g_exitCode, -1) << c.what;
@@ -368,7 +368,7 @@ TEST_F(AccountServerTest, ACancelledUpdateDownloadsNothingMore) {
         uitest::Click(offer, L"vnubtnupdate");
     });
     // The automatic check a second after start finds the update.
-    ASSERT_TRUE(uitest::RunUntil([&] { return closed; }, 10000));
+    ASSERT_TRUE(uitest::RunUntil([&] { return closed; }));
     uitest::ProcessEvents(2000);
     EXPECT_FALSE(std::filesystem::exists(Home().file("installed")));
     EXPECT_EQ(g_exitCode, -1);

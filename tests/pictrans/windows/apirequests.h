@@ -24,7 +24,7 @@ protected:
     }
     // Runs the event loop until that many such requests have arrived.
     bool WaitForSent(const std::string& cls, const std::string& type, size_t count = 1) {
-        return uitest::RunUntil([&] { return Sent(cls, type).size() >= count; }, 10000);
+        return uitest::RunUntil([&] { return Sent(cls, type).size() >= count; });
     }
     // A query pair's value, "<none>" when the request has none.
     static std::string Param(const LocalApiServer::Request& r, const std::string& key) {

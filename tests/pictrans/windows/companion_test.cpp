@@ -53,7 +53,7 @@ protected:
     }
     // What the opener was given, after its process had time to run.
     std::string Opened() {
-        uitest::RunUntil([&] { return std::filesystem::exists(Home().file("opened")); }, 3000);
+        uitest::RunUntil([&] { return std::filesystem::exists(Home().file("opened")); });
         return ReadFile(Home().file("opened"));
     }
     // The downloads left in the private temporary folder.

@@ -11,6 +11,7 @@
 #include "pictrans/windows/feedbackwnd.h"
 #include "pictrans/windows/menumsgwnd.h"
 #include "pictrans/windows/ophistorywnd.h"
+#include "pictrans/windows/versionnoneedupdate.h"
 #include "support/apiserver.h"
 #include "support/desktopopener.h"
 #include "support/isolatedhome.h"
@@ -176,23 +177,32 @@ TEST_F(MenuTest, WithoutAddressesTheWebEntriesAreHidden) {
 }
 
 TEST_F(MenuTest, TheUpdateEntryAsksTheServerForTheNewestVersion) {
-    auto versionRequests = [&] {
-        size_t count = 0;
+    auto upgradeRequests = [&] {
+        std::vector<LocalApiServer::Request> found;
         for (const auto& r : m_server.Requests())
-            if (r.params.count("type") && r.params.find("type")->second == "Upgrade") ++count;
-        return count;
+            if (r.params.count("type") && r.params.find("type")->second == "Upgrade") found.push_back(r);
+        return found;
     };
-    const size_t before = versionRequests();
+    auto versionRequests = [&] { return upgradeRequests().size(); };
+    // The main window asks by itself a second after it starts. Its request
+    // arrives first, so that the one counted after the click is the click's;
+    // its answer ("已是最新版本") opens nothing.
+    ASSERT_TRUE(uitest::RunUntil([&] { return versionRequests() == 1; }));
     MenuMsgWnd* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    // A window that shows the answer is closed as a user closes it.
-    uitest::OnNextModal([](QWidget* shown) { shown->close(); });
+    // A check asked for answers even when the version is current; the
+    // window is closed as a user closes it.
+    bool answered = false;
+    uitest::OnNextModal([&](QWidget* shown) {
+        answered = dynamic_cast<VersionNoNeedUpdate*>(uitest::WindowOf(shown)) != nullptr;
+        shown->close();
+    });
     uitest::Click(*menu, L"menuupdate");
-    EXPECT_TRUE(uitest::RunUntil([&] { return versionRequests() == before + 1; }));
-    const auto request = m_server.Requests().back();
+    EXPECT_TRUE(uitest::RunUntil([&] { return versionRequests() == 2; }));
+    const auto request = upgradeRequests().back();
     EXPECT_EQ(request.params.find("class")->second, "System");
     EXPECT_EQ(request.params.find("necessary")->second, "true");
     // The answer reaches the main window, which lives on.
-    uitest::ProcessEvents(300);
+    EXPECT_TRUE(uitest::RunUntil([&] { return answered; }));
     EXPECT_NE(main.GetHWND(), nullptr);
 }

@@ -146,7 +146,7 @@ TEST_F(UpdateWndTest, AFailedDownloadEndsWithTheCallbackAndNoPath) {
         onDone = [&] { win::PostMessageW(window->GetHWND(), WM_DOWNLOAD_CLOSE, 9, 0); };
         // A window that waited for ever is closed by the test.
         uitest::OnNextModal([&](QWidget*) {
-            if (!uitest::RunUntil([&] { return done.has_value(); }, 10000)) window->Close(0);
+            if (!uitest::RunUntil([&] { return done.has_value(); })) window->Close(0);
         });
         EXPECT_EQ(window->ShowModal(), 9u) << file;
         EXPECT_EQ(done, std::optional<std::string>("")) << file;
