@@ -230,6 +230,23 @@ TEST_F(MagickRoutes, JpegTargetCarriesTheQuality) {
     EXPECT_EQ(Identify(dst, "%m %Q"), "JPEG 50");
 }
 
+// Sources that the tool cannot read, for which it exits with 1 and still
+// leaves a GIF of 0 x 0 pixels: a JPEG of 12-bit samples (an 8-bit one whose
+// frame says 12) and a cursor file that holds no cursor.
+TEST_F(MagickRoutes, AnEmptyGifLeftByAFailingToolFailsAndLeavesNothing) {
+    std::string jpeg = ReadFile(Make("twelve.jpg", {"-size", "16x12", "xc:red"}));
+    const size_t frame = jpeg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg[frame + 4] = 12;
+    ASSERT_TRUE(WriteFile(dir.file("twelve.jpg"), jpeg));
+    ASSERT_TRUE(WriteFile(dir.file("none.cur"), std::string("\0\0\2\0\0\0", 6)));
+    for (const char* name : {"twelve.jpg", "none.cur"}) {
+        const std::string dst = dir.file(std::string(name) + ".gif");
+        EXPECT_EQ(proc.ConvertImage(W(dir.file(name)), W(dst)), -1) << name;
+        EXPECT_FALSE(Exists(dst)) << name;
+    }
+}
+
 TEST_F(MagickRoutes, GifTargetGoesThroughAPrivateFileAndReplacesTheOutput) {
     std::string bmp = Make("a b.bmp", {"-size", "16x12", "xc:green"});
     std::string dst = dir.file("out.gif");

@@ -173,6 +173,11 @@ TEST_F(StandInTools, AnOutputThatIsNoWholePictureFailsTheRoute) {
         {"GIF without its trailer", gif.substr(0, gif.size() - 1)},
         {"TIFF without its last bytes", tif.substr(0, tif.size() - 1)},
         {"JPEG without its end marker", whole.substr(0, whole.size() - 2)},
+        // What the tool leaves when it cannot read its source: every block
+        // there, a screen and a frame of 0 x 0.
+        {"GIF of no pixels", std::string("GIF89a\0\0\0\0\0\0\0"
+                                         ",\0\0\0\0\0\0\0\0\0\2\2\x44\x01\0;",
+                                         29)},
     };
     const std::string d = app.dir.file("");
     const struct {
