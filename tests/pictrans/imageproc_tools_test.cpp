@@ -99,7 +99,7 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
     const struct {
         std::string src, dst, call;
     } cases[] = {
-        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|-auto-orient|out.jpg|"},
+        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|-auto-orient|-quality|100|out.jpg|"},
         {Source("a.cr2"), d + "a.png", "tools|convert|in.cr2|-auto-orient|-normalize|out.png|"},
         {png, d + "p.gif",
          "tools|convert|in.png|-auto-orient|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
@@ -109,7 +109,8 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
         {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|-auto-orient|out.png|"},
         // A JPEG target lays transparent parts on white.
         {Source("b.psd"), d + "b.JPG",
-         "tools2|convert|in.psd|-auto-orient|-background|white|-alpha|remove|out.JPG|"},
+         "tools2|convert|in.psd|-auto-orient|-background|white|-alpha|remove|-quality|100|"
+         "out.JPG|"},
         {Source("a.bmp"), d + "b.jpeg",
          "tools2|convert|-quality|100%|in.bmp|-auto-orient|-background|white|-alpha|remove|"
          "out.jpeg|"},
