@@ -114,6 +114,9 @@ bool ImageProc::SaveWorkImageAs(const CDuiString& dst, const CDuiString& ext) {
     DWORD format = static_cast<DWORD>(GetFormatId(ext));
     if (IsOneOf(ext, {L"tiff"})) format = CXIMAGE_FORMAT_TIF;
     if (IsOneOf(ext, {L"jpe"})) format = CXIMAGE_FORMAT_JPG;
+    // Every JPEG of a batch has the batch's quality, whichever route made
+    // it: the work image may still carry another from an earlier call.
+    m_image.SetJpegQuality(m_nQuality);
     return m_image.Save(dst, format);
 }
 

@@ -4,6 +4,7 @@
 // place.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cwctype>
 #include <functional>
 #include <initializer_list>
@@ -49,6 +50,34 @@ bool HasExtension(const CDuiString& dst, std::initializer_list<const wchar_t*> e
 }
 
 bool IsPdf(const CDuiString& dst) { return HasExtension(dst, {L"pdf"}); }
+
+// The names under which the tool writes a JPEG, as the kit's saves read them.
+bool IsJpeg(const CDuiString& dst) { return HasExtension(dst, {L"jpg", L"jpeg", L"jpe"}); }
+
+// The tool reads a quality of 0 as its own default; the JPEG library makes
+// 1 of it.
+int ToolQuality(std::uint8_t quality) { return std::max(1, static_cast<int>(quality)); }
+
+// The batch's colour mode and, for a JPEG, its quality, as the tool writes
+// them. Original, true colour and any other mode ask for nothing: the tool
+// keeps the picture's own colours.
+MagickFinish FinishOf(const ImageProc& proc, const CDuiString& dst) {
+    MagickFinish finish;
+    if (proc.m_nColorMode == static_cast<int>(ColorMode::Gray))
+        finish.colour = MagickFinish::Colour::Gray;
+    else if (proc.m_nColorMode == static_cast<int>(ColorMode::BlackWhite))
+        finish.colour = MagickFinish::Colour::BlackWhite;
+    if (IsJpeg(dst)) finish.jpegQuality = ToolQuality(proc.m_nQuality);
+    return finish;
+}
+
+// A route's command text that carries the batch's finish for dst.
+template <typename Text>
+CommandText Finished(const ImageProc& proc, const CDuiString& dst, Text text) {
+    return [finish = FinishOf(proc, dst), text](const CDuiString& in, const CDuiString& out) {
+        return text(in, out, finish);
+    };
+}
 
 // Empty, cut short, unreadable: none of these passes for the output. The
 // formats the routes mostly write are read for their structure, at a small
@@ -120,11 +149,12 @@ std::wstring Lower(std::wstring text) {
 }  // namespace
 
 int ImageProc::ConvertRafHeic(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, kTools20s, MagickCommand::Convert, src, dst);
+    return RunRoute(*this, kTools20s, Finished(*this, dst, MagickCommand::Convert), src, dst);
 }
 
 int ImageProc::ConvertCr2(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, kTools20s, MagickCommand::ConvertNormalized, src, dst);
+    return RunRoute(*this, kTools20s, Finished(*this, dst, MagickCommand::ConvertNormalized), src,
+                    dst);
 }
 
 int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
@@ -133,15 +163,16 @@ int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
     DWORD width = 0, height = 0;
     if (!CxImage::ReadSize(src, width, height) || width > INT_MAX || height > INT_MAX)
         return kEmptySource;
-    auto text = [&](const CDuiString& in, const CDuiString& out) {
-        return MagickCommand::Thumbnail(in, static_cast<int>(width), static_cast<int>(height), out);
+    auto text = [&](const CDuiString& in, const CDuiString& out, const MagickFinish& finish) {
+        return MagickCommand::Thumbnail(in, static_cast<int>(width), static_cast<int>(height), out,
+                                        finish);
     };
-    return RunRoute(*this, kTools20s, text, src, dst);
+    return RunRoute(*this, kTools20s, Finished(*this, dst, text), src, dst);
 }
 
 int ImageProc::ConvertPngFlatten(const CDuiString& src, const CDuiString& dst) {
     return RunRoute(*this, {MagickCopy::Tools2, INFINITE, false, kNoOutput},
-                    MagickCommand::FlattenOnWhite, src, dst);
+                    Finished(*this, dst, MagickCommand::FlattenOnWhite), src, dst);
 }
 
 int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) {
@@ -149,14 +180,15 @@ int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) 
 }
 
 int ImageProc::ConvertTifPsd(const CDuiString& src, const CDuiString& dst) {
-    const bool jpeg = HasExtension(dst, {L"jpg", L"jpeg"});
-    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kNoOutput},
-                    jpeg ? MagickCommand::ConvertOnWhite : MagickCommand::Convert, src, dst);
+    return RunRoute(
+        *this, {MagickCopy::Tools2, INFINITE, true, kNoOutput},
+        Finished(*this, dst, IsJpeg(dst) ? MagickCommand::ConvertOnWhite : MagickCommand::Convert),
+        src, dst);
 }
 
 int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {
-    auto text = [this](const CDuiString& in, const CDuiString& out) {
-        return MagickCommand::JpegQuality(m_nQuality, in, out);
+    auto text = [quality = ToolQuality(m_nQuality)](const CDuiString& in, const CDuiString& out) {
+        return MagickCommand::JpegQuality(quality, in, out);
     };
     return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kMissingOutput}, text, src, dst);
 }
@@ -164,8 +196,11 @@ int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {
 // The tool writes the GIF under the work folder's own name, never into a
 // fixed name that another user could prepare; it then replaces dst.
 int ImageProc::ConvertToGif(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, {MagickCopy::Tools, kToolLimitMs, false, kMissingOutput},
-                    MagickCommand::Convert, src, dst, kGifWorkName);
+    auto text = [](const CDuiString& in, const CDuiString& out) {
+        return MagickCommand::Convert(in, out);
+    };
+    return RunRoute(*this, {MagickCopy::Tools, kToolLimitMs, false, kMissingOutput}, text, src, dst,
+                    kGifWorkName);
 }
 
 // Only the tool's answer on success counts: its error text may hold any

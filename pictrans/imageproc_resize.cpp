@@ -32,6 +32,5 @@ int ImageProc::ResizeImage(const CDuiString& src, const CDuiString& dst) {
     bool sameSize = width == static_cast<long>(m_image.GetWidth()) &&
                     height == static_cast<long>(m_image.GetHeight());
     if (!resized && width > 0 && height > 0 && !sameSize) return kSaveFailed;
-    m_image.SetJpegQuality(m_nQuality);
     return SaveWorkImage(dst) ? kSaved : kSaveFailed;
 }

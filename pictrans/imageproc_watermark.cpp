@@ -65,7 +65,6 @@ POINT ImageProc::GetImagePosition(int width, int height, int /*wmWidth*/, int wm
 
 int ImageProc::AddTextWatermark(const CDuiString& src, const CDuiString& dst) {
     if (!LoadWorkImage(src)) return kNotLoaded;
-    m_image.SetJpegQuality(m_nQuality);
     if (!m_strWmText.IsEmpty()) {
         // The record is large (the text alone takes 16 KiB): not on the stack.
         auto info = std::make_unique<CxImage::tagCxTextInfo>();
@@ -93,7 +92,6 @@ int ImageProc::AddTextWatermark(const CDuiString& src, const CDuiString& dst) {
 int ImageProc::AddImageWatermark(const CDuiString& src, const CDuiString& dst) {
     if (m_strWmImage.IsEmpty()) return kNotLoaded;
     if (!LoadWorkImage(src)) return kNotLoaded;
-    m_image.SetJpegQuality(m_nQuality);
     CxImage mark(CXIMAGE_FORMAT_UNKNOWN);
     if (!mark.Load(m_strWmImage, CXIMAGE_FORMAT_UNKNOWN) || !mark.IsValid())
         return kWatermarkNotLoaded;

@@ -39,7 +39,32 @@ constexpr const wchar_t* kUpright = L" -auto-orient ";
 // so that a PSD's layers stay apart.
 constexpr const wchar_t* kOnWhite = L"-background white -alpha remove ";
 
+// The kit's grey: ImageMagick's "-colorspace Gray" weighs by ITU-R 709.
+constexpr const wchar_t* kGrey = L"-grayscale Rec601Luma ";
+// Above half of the range is white: in 8 bits, 128 and up, as in the kit.
+constexpr const wchar_t* kTwoLevels = L"-threshold 50% ";
+
 std::wstring Quoted(const CDuiString& path) { return win::QuoteArgument(path.str()); }
+
+// The finish's options; onWhite when the text has laid the picture on white
+// already.
+std::wstring Finishing(const MagickFinish& finish, bool onWhite) {
+    std::wstring text;
+    switch (finish.colour) {
+        case MagickFinish::Colour::AsIs:
+            break;
+        case MagickFinish::Colour::Gray:
+            text = kGrey;
+            break;
+        case MagickFinish::Colour::BlackWhite:
+            // Laid on white before the threshold, so that a faint part
+            // comes out white and not grey.
+            text = std::wstring(onWhite ? L"" : kOnWhite) + kGrey + kTwoLevels;
+            break;
+    }
+    if (finish.jpegQuality > 0) text += L"-quality " + std::to_wstring(finish.jpegQuality) + L" ";
+    return text;
+}
 
 // An extension that no tool reads anything into, or empty.
 CDuiString PlainExtension(const CDuiString& path) {
@@ -174,30 +199,38 @@ std::vector<CDuiString> MagickWork::Written(bool pagesCount) const {
 
 namespace MagickCommand {
 
-CDuiString Convert(const CDuiString& src, const CDuiString& dst) {
-    return CDuiString(L" convert " + Quoted(src) + kUpright + Quoted(dst));
+CDuiString Convert(const CDuiString& src, const CDuiString& dst, const MagickFinish& finish) {
+    return CDuiString(L" convert " + Quoted(src) + kUpright + Finishing(finish, false) +
+                      Quoted(dst));
 }
 
-CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst) {
-    return CDuiString(L" convert " + Quoted(src) + kUpright + L"-normalize " + Quoted(dst));
+CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst,
+                             const MagickFinish& finish) {
+    return CDuiString(L" convert " + Quoted(src) + kUpright + L"-normalize " +
+                      Finishing(finish, false) + Quoted(dst));
 }
 
-CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst) {
+CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst,
+                     const MagickFinish& finish) {
     return CDuiString(L" convert " + Quoted(src) + kUpright + L"  -thumbnail " +
                       std::to_wstring(width) + L"x" + std::to_wstring(height) +
-                      L"  -colorspace RGB " + Quoted(dst));
+                      L"  -colorspace RGB " + Finishing(finish, false) + Quoted(dst));
 }
 
-CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst) {
-    return CDuiString(L" convert " + Quoted(src) + kUpright + kOnWhite + Quoted(dst));
+CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
+                          const MagickFinish& finish) {
+    return CDuiString(L" convert " + Quoted(src) + kUpright + kOnWhite + Finishing(finish, true) +
+                      Quoted(dst));
 }
 
 // The page offset and canvas that a PNG may carry (oFFs, vpAg) are dropped
 // first: -flatten would lay the picture at that offset on a canvas of that
 // size, or off it.
-CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst) {
+CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst,
+                          const MagickFinish& finish) {
     return CDuiString(L" convert " + Quoted(src) + kUpright +
-                      L"+repage  -background white -flatten -alpha off " + Quoted(dst));
+                      L"+repage  -background white -flatten -alpha off " + Finishing(finish, true) +
+                      Quoted(dst));
 }
 
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst) {

@@ -69,22 +69,43 @@ private:
 // "out" and the target's extension, when that is plain letters and digits.
 CDuiString NeutralOutputName(const CDuiString& dst);
 
+// What a batch asks of every picture that a route writes, beyond the
+// route's own steps; nothing by default. Its options stand right before the
+// output's name.
+struct MagickFinish {
+    enum class Colour { AsIs, Gray, BlackWhite };
+    // Gray: the kit's grey (luma of ITU-R 601 on the stored values).
+    // BlackWhite: transparent parts laid on white, that grey, then white
+    // from 128 of 255 up and black below, as the kit's black and white.
+    Colour colour = Colour::AsIs;
+    // For a JPEG target: its quality, 1 to 100; 0 for none.
+    int jpegQuality = 0;
+};
+
 // The command texts. Each begins with a blank, so the tool sees an empty
 // program name and the subcommand as its first argument; every path is in
 // double quotes, escaped so that it reaches the tool as one argument
 // whatever it holds. "-auto-orient" after the source turns the picture as
 // its orientation tag says, so that no output shows it sideways.
 namespace MagickCommand {
-// ` convert "<src>" -auto-orient "<dst>"`
-CDuiString Convert(const CDuiString& src, const CDuiString& dst);
-// ` convert "<src>" -auto-orient -normalize "<dst>"`
-CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst);
-// ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB "<dst>"`
-CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst);
-// ` convert "<src>" -auto-orient -background white -alpha remove "<dst>"`
-CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst);
-// ` convert "<src>" -auto-orient +repage  -background white -flatten -alpha off "<dst>"`
-CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst);
+// ` convert "<src>" -auto-orient <finish>"<dst>"`, where <finish> is
+//   "-grayscale Rec601Luma " for grey, "-background white -alpha remove
+//   -grayscale Rec601Luma -threshold 50% " for black and white (less the
+//   first part where the text lays the picture on white already), then
+//   "-quality <q> " for a JPEG; empty when the finish asks nothing.
+CDuiString Convert(const CDuiString& src, const CDuiString& dst, const MagickFinish& finish = {});
+// ` convert "<src>" -auto-orient -normalize <finish>"<dst>"`
+CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst,
+                             const MagickFinish& finish = {});
+// ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB <finish>"<dst>"`
+CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst,
+                     const MagickFinish& finish = {});
+// ` convert "<src>" -auto-orient -background white -alpha remove <finish>"<dst>"`
+CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
+                          const MagickFinish& finish = {});
+// ` convert "<src>" -auto-orient +repage  -background white -flatten -alpha off <finish>"<dst>"`
+CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst,
+                          const MagickFinish& finish = {});
 // ` convert -quality <q>% "<src>" -auto-orient -background white -alpha remove "<dst>"`
 CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst);
 // ` identify "<path>"`

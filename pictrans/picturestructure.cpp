@@ -204,7 +204,9 @@ bool IsGif(const Bytes& b) {
 }
 
 bool IsWholeGif(const Bytes& b) {
-    if (!b.Has(0, kScreenDescriptorEnd)) return false;
+    // A tool that cannot read its source may still write every block, of a
+    // screen and a frame of 0 x 0.
+    if (!b.Has(0, kScreenDescriptorEnd) || b.Le16(6) == 0 || b.Le16(8) == 0) return false;
     size_t at = kScreenDescriptorEnd + ColourTableSize(b.U8(10));
     size_t frames = 0;
     for (;;) {
@@ -212,7 +214,9 @@ bool IsWholeGif(const Bytes& b) {
         const uint8_t block = b.U8(at++);
         if (block == kTrailer) return frames > 0;
         if (block == kImageSeparator) {
-            if (!b.Has(at, kImageDescriptorSize)) return false;
+            // Left, top, width, height, flags.
+            if (!b.Has(at, kImageDescriptorSize) || b.Le16(at + 4) == 0 || b.Le16(at + 6) == 0)
+                return false;
             at += kImageDescriptorSize + ColourTableSize(b.U8(at + kImageDescriptorSize - 1));
             ++at;  // the LZW code size
             if (!SkipSubBlocks(b, at)) return false;
@@ -364,6 +368,12 @@ bool HasAllParts(const Tiff& t, const Tiff::Entry& offsets, const Tiff::Entry& c
     return true;
 }
 
+// A width or length entry of one value above 0.
+bool HasPixels(const Tiff& t, const Tiff::Entry& e) {
+    uint32_t v = 0;
+    return e.count > 0 && t.Value(e, 0, v) && v > 0;
+}
+
 // The directory at at; next becomes the offset of the one after it.
 bool IsWholeDirectory(const Tiff& t, size_t at, uint32_t& next) {
     const Bytes& b = t.bytes();
@@ -377,10 +387,10 @@ bool IsWholeDirectory(const Tiff& t, size_t at, uint32_t& next) {
         if (!t.ReadEntry(entry, found)) return false;
         switch (t.U16(entry)) {
             case kImageWidth:
-                width = found.count > 0;
+                width = HasPixels(t, found);
                 break;
             case kImageLength:
-                length = found.count > 0;
+                length = HasPixels(t, found);
                 break;
             case kStripOffsets:
             case kTileOffsets:

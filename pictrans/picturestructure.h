@@ -10,14 +10,16 @@
 
 enum class PictureStructure {
     Whole,
-    // Empty, or cut short or damaged after its format's signature.
+    // Empty, cut short or damaged after its format's signature, or of no
+    // pixels.
     Broken,
     // No signature of a format read here, or a variant not read here (a
     // BMP that holds a JPEG stream).
     NotRead,
 };
 
-// The structure of data as the format that its signature names:
+// The structure of data as the format that its signature names; a picture
+// of no width or no height is Broken, whatever else it holds:
 //   JPEG: the start, every segment, a frame before the first scan, each
 //         scan's coded data up to the marker after it, and the end marker.
 //   PNG:  every chunk with a matching CRC, IHDR first, IDAT, and IEND.

@@ -27,6 +27,8 @@ bool Exists(const std::string& path) {
 
 TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
     const CDuiString s = L"/in/a b.heic", d = L"/out/a b.jpg";
+    const auto asIs = MagickFinish::Colour::AsIs, grey = MagickFinish::Colour::Gray,
+               bw = MagickFinish::Colour::BlackWhite;
     const std::pair<CDuiString, const wchar_t*> cases[] = {
         {MagickCommand::Convert(s, d), LR"( convert "/in/a b.heic" -auto-orient "/out/a b.jpg")"},
         {MagickCommand::ConvertNormalized(s, d),
@@ -40,6 +42,28 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
         {MagickCommand::JpegQuality(100, s, d),
          LR"( convert -quality 100% "/in/a b.heic" -auto-orient -background white -alpha remove "/out/a b.jpg")"},
         {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
+        // A batch's colour mode and JPEG quality, right before the output;
+        // black and white lays the picture on white first where the text
+        // does not already.
+        {MagickCommand::Convert(s, d, {grey, 0}),
+         LR"( convert "/in/a b.heic" -auto-orient -grayscale Rec601Luma "/out/a b.jpg")"},
+        {MagickCommand::Convert(s, d, {asIs, 51}),
+         LR"( convert "/in/a b.heic" -auto-orient -quality 51 "/out/a b.jpg")"},
+        {MagickCommand::Convert(s, d, {bw, 1}),
+         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove -grayscale Rec601Luma -threshold 50% -quality 1 "/out/a b.jpg")"},
+        {MagickCommand::ConvertNormalized(s, d, {grey, 100}),
+         LR"( convert "/in/a b.heic" -auto-orient -normalize -grayscale Rec601Luma -quality 100 "/out/a b.jpg")"},
+        {MagickCommand::Thumbnail(s, 640, 480, d, {bw, 0}),
+         LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% "/out/a b.jpg")"},
+        {MagickCommand::ConvertOnWhite(s, d, {bw, 75}),
+         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove -grayscale Rec601Luma -threshold 50% -quality 75 "/out/a b.jpg")"},
+        {MagickCommand::FlattenOnWhite(s, d, {grey, 0}),
+         LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off -grayscale Rec601Luma "/out/a b.jpg")"},
+        {MagickCommand::FlattenOnWhite(s, d, {bw, 0}),
+         LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off -grayscale Rec601Luma -threshold 50% "/out/a b.jpg")"},
+        // Nothing asked, nothing added.
+        {MagickCommand::Thumbnail(s, 1, 2, d, {asIs, 0}),
+         LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 1x2  -colorspace RGB "/out/a b.jpg")"},
         // A quote in a name is escaped so that it stays one argument.
         {MagickCommand::Convert(L"/in/say \"hi\".png", L"/o\\\".jpg"),
          LR"( convert "/in/say \"hi\".png" -auto-orient "/o\\\".jpg")"},
@@ -228,6 +252,23 @@ TEST_F(MagickRoutes, JpegTargetCarriesTheQuality) {
     std::string dst = dir.file("q.jpeg");
     ASSERT_EQ(proc.ConvertImage(W(bmp), W(dst)), 0);
     EXPECT_EQ(Identify(dst, "%m %Q"), "JPEG 50");
+}
+
+// Sources that the tool cannot read, for which it exits with 1 and still
+// leaves a GIF of 0 x 0 pixels: a JPEG of 12-bit samples (an 8-bit one whose
+// frame says 12) and a cursor file that holds no cursor.
+TEST_F(MagickRoutes, AnEmptyGifLeftByAFailingToolFailsAndLeavesNothing) {
+    std::string jpeg = ReadFile(Make("twelve.jpg", {"-size", "16x12", "xc:red"}));
+    const size_t frame = jpeg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg[frame + 4] = 12;
+    ASSERT_TRUE(WriteFile(dir.file("twelve.jpg"), jpeg));
+    ASSERT_TRUE(WriteFile(dir.file("none.cur"), std::string("\0\0\2\0\0\0", 6)));
+    for (const char* name : {"twelve.jpg", "none.cur"}) {
+        const std::string dst = dir.file(std::string(name) + ".gif");
+        EXPECT_EQ(proc.ConvertImage(W(dir.file(name)), W(dst)), -1) << name;
+        EXPECT_FALSE(Exists(dst)) << name;
+    }
 }
 
 TEST_F(MagickRoutes, GifTargetGoesThroughAPrivateFileAndReplacesTheOutput) {

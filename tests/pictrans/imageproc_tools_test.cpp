@@ -99,7 +99,7 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
     const struct {
         std::string src, dst, call;
     } cases[] = {
-        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|-auto-orient|out.jpg|"},
+        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|-auto-orient|-quality|100|out.jpg|"},
         {Source("a.cr2"), d + "a.png", "tools|convert|in.cr2|-auto-orient|-normalize|out.png|"},
         {png, d + "p.gif",
          "tools|convert|in.png|-auto-orient|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
@@ -109,7 +109,8 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
         {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|-auto-orient|out.png|"},
         // A JPEG target lays transparent parts on white.
         {Source("b.psd"), d + "b.JPG",
-         "tools2|convert|in.psd|-auto-orient|-background|white|-alpha|remove|out.JPG|"},
+         "tools2|convert|in.psd|-auto-orient|-background|white|-alpha|remove|-quality|100|"
+         "out.JPG|"},
         {Source("a.bmp"), d + "b.jpeg",
          "tools2|convert|-quality|100%|in.bmp|-auto-orient|-background|white|-alpha|remove|"
          "out.jpeg|"},
@@ -173,6 +174,11 @@ TEST_F(StandInTools, AnOutputThatIsNoWholePictureFailsTheRoute) {
         {"GIF without its trailer", gif.substr(0, gif.size() - 1)},
         {"TIFF without its last bytes", tif.substr(0, tif.size() - 1)},
         {"JPEG without its end marker", whole.substr(0, whole.size() - 2)},
+        // What the tool leaves when it cannot read its source: every block
+        // there, a screen and a frame of 0 x 0.
+        {"GIF of no pixels", std::string("GIF89a\0\0\0\0\0\0\0"
+                                         ",\0\0\0\0\0\0\0\0\0\2\2\x44\x01\0;",
+                                         29)},
     };
     const std::string d = app.dir.file("");
     const struct {

@@ -85,3 +85,10 @@ testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int 
                << std::hex << "left " << shownLeft << ", right " << shownRight;
     return testing::AssertionSuccess();
 }
+
+DecodedImage FirstPdfImage(const std::string& pdf) {
+    ScratchDir tmp;
+    const std::string root = tmp.file("image");
+    if (!RunToolSucceeds("pdfimages", {"-png", "-f", "1", "-l", "1", pdf, root})) return {};
+    return DecodeRgb(root + "-000.png");
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/magickcli.h"
+
 // Writes a width x height JPEG whose left half is red and right half blue;
 // options go to convert before the output name.
 bool MakeHalvesJpeg(const std::string& path, int width, int height,
@@ -20,3 +22,7 @@ bool PassesQpdfCheck(const std::string& pdf);
 // right: the halves picture covers the whole page.
 testing::AssertionResult ShowsHalvesPage(const std::string& pdf, int width, int height,
                                          unsigned left = 0xFF0000, unsigned right = 0x0000FF);
+
+// The first picture that the PDF's first page holds, as poppler's pdfimages
+// decodes it; empty when there is none.
+DecodedImage FirstPdfImage(const std::string& pdf);

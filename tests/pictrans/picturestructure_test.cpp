@@ -4,6 +4,7 @@
 #include "pictrans/picturestructure.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -132,6 +133,81 @@ TEST_F(PictureStructureTest, DamagedBytesFail) {
         // would never end.
         {"a TIFF chain in a loop", LoopedTiff(tif)},
     };
+    for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), PictureStructure::Broken) << c.what;
+}
+
+std::string Zeros(size_t count) { return std::string(count, '\0'); }
+
+// The PNG with its header's bytes at (counted from the start of the data)
+// replaced, and the header's CRC made to match again.
+std::string PngWithHeader(const std::string& png, size_t at, const std::string& with) {
+    constexpr size_t kType = 12, kData = 16, kCrc = 29;
+    std::string bytes = Patched(png, kData + at, with);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + kType), 17);
+    const std::string be = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16),
+                            static_cast<char>(crc >> 8), static_cast<char>(crc)};
+    return Patched(bytes, kCrc, be);
+}
+
+// Where the first frame's image descriptor of a GIF begins, after the
+// separator.
+size_t FirstGifFrame(const std::string& gif) {
+    auto u8 = [&](size_t at) { return static_cast<unsigned char>(gif[at]); };
+    size_t at = 13 + ((u8(10) & 0x80) ? size_t{3} << ((u8(10) & 7) + 1) : 0);
+    while (u8(at) == 0x21) {
+        at += 2;
+        while (u8(at) != 0) at += 1 + u8(at);
+        ++at;
+    }
+    EXPECT_EQ(u8(at), 0x2C);
+    return at + 1;
+}
+
+// Where the value of a little-endian TIFF's first directory's entry for the
+// tag lies.
+size_t TiffValue(const std::string& tif, unsigned tag) {
+    auto u = [&](size_t at, int bytes) {
+        size_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(tif[at + i]);
+        return v;
+    };
+    const size_t first = u(4, 4);
+    for (size_t i = 0; i < u(first, 2); ++i)
+        if (u(first + 2 + 12 * i, 2) == tag) return first + 2 + 12 * i + 8;
+    ADD_FAILURE() << "no tag " << tag;
+    return 0;
+}
+
+// A picture without pixels is no output, however whole its blocks are: a
+// failing tool leaves a GIF of 0 x 0 with a frame of 0 x 0.
+TEST_F(PictureStructureTest, PicturesOfNoWidthOrHeightFail) {
+    const std::string jpg = Written("z.jpg", {}), png = Written("z.png", {}),
+                      gif = Written("z.gif", {"+dither", "-colors", "255"}),
+                      bmp = Written("z.bmp", {"-alpha", "off"}),
+                      tif = Written("z.tif", {"-endian", "LSB"});
+    const size_t frame = jpg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    const size_t gifFrame = FirstGifFrame(gif);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a JPEG frame of no height", Patched(jpg, frame + 5, Zeros(2))},
+        {"a JPEG frame of no width", Patched(jpg, frame + 7, Zeros(2))},
+        {"a PNG of no width", PngWithHeader(png, 0, Zeros(4))},
+        {"a PNG of no height", PngWithHeader(png, 4, Zeros(4))},
+        {"a GIF screen of no width", Patched(gif, 6, Zeros(2))},
+        {"a GIF screen of no height", Patched(gif, 8, Zeros(2))},
+        {"a GIF screen of no size", Patched(gif, 6, Zeros(4))},
+        {"a GIF frame of no width", Patched(gif, gifFrame + 4, Zeros(2))},
+        {"a GIF frame of no height", Patched(gif, gifFrame + 6, Zeros(2))},
+        {"a BMP of no width", Patched(bmp, 18, Zeros(4))},
+        {"a BMP of no height", Patched(bmp, 22, Zeros(4))},
+        {"a TIFF of no width", Patched(tif, TiffValue(tif, 256), Zeros(4))},
+        {"a TIFF of no length", Patched(tif, TiffValue(tif, 257), Zeros(4))},
+    };
+    for (const std::string& whole : {jpg, png, gif, bmp, tif})
+        ASSERT_EQ(Read(whole), PictureStructure::Whole);
     for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), PictureStructure::Broken) << c.what;
 }
 

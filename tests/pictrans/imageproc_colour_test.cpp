@@ -1,0 +1,252 @@
+// The batch's colour mode and JPEG quality on every route: the sources that
+// the tool converts as well as those that the kit converts, against the real
+// tool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pdftools.h"
+#include "pictrans/imageproc.h"
+#include "support/capture.h"
+#include "support/magickcli.h"
+#include "support/scratchdir.h"
+#include "support/tifffixture.h"
+#include "win/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); }
+
+constexpr int kPatch = 16;
+
+// A row of 16 x 16 patches whose grey shows the weights and the level of the
+// kit's black and white (luma of ITU-R 601, white from 128 up, transparent
+// parts laid on white first), each with the tone it must take there. Green
+// of 200 is 117 in that grey, 143 in the one of ITU-R 709.
+struct Patch {
+    const char* colour;
+    bool white;
+};
+const Patch kPatches[] = {
+    {"red", false},
+    {"rgb(0,200,0)", false},
+    {"blue", false},
+    {"yellow", true},
+    {"rgb(127,127,127)", false},
+    {"rgb(128,128,128)", true},
+    {"rgb(255,128,0)", true},
+    // Transparent ones last: the grey keeps them, so only black and white
+    // is the same everywhere.
+    {"none", true},
+    {"rgba(0,0,0,0.25)", true},
+};
+constexpr int kOpaquePatches = 7;
+constexpr int kWidth = kPatch * static_cast<int>(std::size(kPatches));
+
+std::vector<std::string> PatchesPicture() {
+    std::vector<std::string> args = {"-size", std::to_string(kWidth) + "x" + std::to_string(kPatch),
+                                     "xc:none"};
+    int x = 0;
+    for (const Patch& p : kPatches) {
+        args.insert(args.end(),
+                    {"-fill", p.colour, "-draw",
+                     "rectangle " + std::to_string(x) + ",0 " + std::to_string(x + kPatch - 1) +
+                         "," + std::to_string(kPatch - 1)});
+        x += kPatch;
+    }
+    return args;
+}
+
+// How far a picture is from grey, and from black and white.
+struct Tones {
+    // The largest difference between the channels of a pixel.
+    int spread = 0;
+    // The share of pixels farther than near from both black and white.
+    double between = 0;
+};
+
+Tones Measure(const DecodedImage& image, int near) {
+    Tones tones;
+    size_t far = 0, pixels = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x, ++pixels) {
+            const unsigned char* p = image.At(x, y);
+            tones.spread = std::max({tones.spread, std::abs(p[0] - p[1]), std::abs(p[1] - p[2])});
+            if (std::min<int>(p[0], 255 - p[0]) > near) ++far;
+        }
+    tones.between = pixels ? static_cast<double>(far) / static_cast<double>(pixels) : 1.0;
+    return tones;
+}
+
+class ColourAndQuality : public ::testing::Test {
+protected:
+    void SetUp() override {
+        picture = dir.file("picture.png");
+        std::vector<std::string> args = PatchesPicture();
+        args.push_back(picture);
+        ASSERT_TRUE(RunConvert(args));
+    }
+
+    // The picture as a file of the extension (raw files are a camera's
+    // gradient, a LIVP package holds the picture as HEIC).
+    std::string Source(const std::string& ext) {
+        const std::string path = dir.file("source." + ext);
+        if (fs::exists(path)) return path;
+        if (ext == "cr2" || ext == "raf") {
+            EXPECT_TRUE(WriteFile(path, MakeDng(32, 24)));
+        } else if (ext == "livp") {
+            EXPECT_TRUE(RunToolSucceeds("zip", {"-j", "-q", path, Source("heic")}));
+        } else {
+            // convert picks the writer by the name: a plain name, renamed.
+            const std::string made = dir.file("made." + ext);
+            EXPECT_TRUE(RunConvert({picture, made})) << ext;
+            fs::rename(made, path);
+        }
+        return path;
+    }
+
+    // dst, or its first page file when the source held several images.
+    std::string Written(const std::string& dst) {
+        if (fs::exists(dst)) return dst;
+        const fs::path p(dst);
+        return (p.parent_path() / (p.stem().string() + "-0" + p.extension().string())).string();
+    }
+
+    DecodedImage Decoded(const std::string& dst) {
+        const std::string out = Written(dst);
+        return out.ends_with(".pdf") ? FirstPdfImage(out) : DecodeRgb(out);
+    }
+
+    ScratchDir dir;
+    std::string picture;
+    ImageProc proc;
+};
+
+// The tool converts these sources whatever the target; grey and black and
+// white reach them as they reach the kit's.
+TEST_F(ColourAndQuality, GreyAndBlackAndWhiteOutputsOfToolSourcesHaveNoColour) {
+    const struct {
+        const char* source;
+        std::vector<const char*> targets;
+    } rows[] = {
+        {"png", {"jpg", "png", "pdf", "gif"}},
+        {"tif", {"jpg", "png", "pdf"}},
+        {"psd", {"jpg", "png", "pdf"}},
+        {"heic", {"jpg", "png", "pdf"}},
+        {"cr2", {"jpg", "png"}},
+        {"livp", {"png"}},
+    };
+    for (ColorMode mode : {ColorMode::Gray, ColorMode::BlackWhite}) {
+        proc.SetColorMode(static_cast<int>(mode));
+        const bool twoLevels = mode == ColorMode::BlackWhite;
+        for (const auto& row : rows) {
+            for (const char* target : row.targets) {
+                const std::string name =
+                    std::string(row.source) + (twoLevels ? " bw." : " grey.") + target;
+                SCOPED_TRACE(name);
+                const std::string dst = dir.file(name);
+                ASSERT_EQ(proc.ConvertImage(W(Source(row.source)), W(dst)), 0);
+                const DecodedImage image = Decoded(dst);
+                ASSERT_FALSE(image.Empty());
+                // Lossless targets hold two levels exactly; a JPEG (also
+                // the PDF's page) may blur them a little.
+                const bool lossless = std::string(target) == "png" || std::string(target) == "gif";
+                const Tones tones = Measure(image, lossless ? 0 : 40);
+                EXPECT_LE(tones.spread, 2);
+                if (twoLevels) {
+                    EXPECT_LE(tones.between, lossless ? 0.0 : 0.02);
+                }
+            }
+        }
+    }
+}
+
+// The tool's grey and black and white are the kit's, to the level and the
+// weights: the kit converts the same picture from a BMP.
+TEST_F(ColourAndQuality, ToolSourcesTurnGreyAndBlackAndWhiteAsTheKitDoes) {
+    const std::string bmp = Source("bmp");
+    const struct {
+        const char *source, *target;
+    } rows[] = {{"png", "png"}, {"png", "gif"}, {"tif", "png"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + " to " + row.target);
+        const std::string tool = dir.file(std::string("tool.") + row.target);
+        const std::string kit = dir.file(std::string("kit.") + row.target);
+
+        proc.SetColorMode(static_cast<int>(ColorMode::BlackWhite));
+        ASSERT_EQ(proc.ConvertImage(W(Source(row.source)), W(tool)), 0);
+        ASSERT_EQ(proc.ConvertImage(W(bmp), W(kit)), 0);
+        const DecodedImage toolBw = DecodeRgb(tool), kitBw = DecodeRgb(kit);
+        ASSERT_EQ(toolBw.width, kWidth);
+        EXPECT_EQ(MeanAbsDiff(toolBw, kitBw), 0.0);
+        for (int i = 0; i < static_cast<int>(std::size(kPatches)); ++i)
+            EXPECT_EQ(toolBw.At(i * kPatch + kPatch / 2, kPatch / 2)[0],
+                      kPatches[i].white ? 255 : 0)
+                << kPatches[i].colour;
+
+        proc.SetColorMode(static_cast<int>(ColorMode::Gray));
+        ASSERT_EQ(proc.ConvertImage(W(Source(row.source)), W(tool)), 0);
+        ASSERT_EQ(proc.ConvertImage(W(bmp), W(kit)), 0);
+        const DecodedImage toolGrey = DecodeRgb(tool), kitGrey = DecodeRgb(kit);
+        ASSERT_EQ(toolGrey.width, kWidth);
+        ASSERT_EQ(kitGrey.width, kWidth);
+        for (int i = 0; i < kOpaquePatches; ++i) {
+            const int x = i * kPatch + kPatch / 2, y = kPatch / 2;
+            EXPECT_NEAR(toolGrey.At(x, y)[0], kitGrey.At(x, y)[0], 1) << kPatches[i].colour;
+        }
+    }
+}
+
+// Every JPEG that a batch writes has the quality that the batch set, on
+// every route and in every colour mode; a PDF written before (whose page is
+// a JPEG of its own quality) changes nothing.
+TEST_F(ColourAndQuality, JpegOutputsOfEveryRouteCarryTheBatchsQuality) {
+    enum class Run { Convert, Resize, Watermark };
+    const struct {
+        const char *source, *target;
+        ColorMode mode;
+        Run run;
+    } rows[] = {
+        {"heic", "jpg", ColorMode::Original, Run::Convert},
+        {"raf", "jpg", ColorMode::TrueColor, Run::Convert},
+        {"cr2", "jpeg", ColorMode::Original, Run::Convert},
+        {"livp", "jpg", ColorMode::Original, Run::Convert},
+        {"png", "jpg", ColorMode::Original, Run::Convert},
+        {"tif", "jpeg", ColorMode::Original, Run::Convert},
+        {"psd", "jpg", ColorMode::TrueColor, Run::Convert},
+        {"bmp", "jpg", ColorMode::Original, Run::Convert},
+        {"heic", "jpg", ColorMode::Gray, Run::Convert},
+        {"png", "jpg", ColorMode::BlackWhite, Run::Convert},
+        {"tif", "jpg", ColorMode::Gray, Run::Convert},
+        {"bmp", "jpg", ColorMode::Gray, Run::Convert},
+        {"gif", "jpeg", ColorMode::BlackWhite, Run::Convert},
+        {"bmp", "jpe", ColorMode::Original, Run::Convert},
+        {"bmp", "jpg", ColorMode::Original, Run::Resize},
+        {"bmp", "jpg", ColorMode::Original, Run::Watermark},
+    };
+    proc.SetQuality(51);
+    proc.m_nResizeW = 50;
+    proc.m_bResizePercent = true;
+    proc.m_strWmText = L"";
+    ASSERT_EQ(proc.ConvertImage(W(Source("bmp")), W(dir.file("before.pdf"))), 0);
+    int n = 0;
+    for (const auto& row : rows) {
+        const std::string dst = dir.file("out" + std::to_string(++n) + "." + row.target);
+        SCOPED_TRACE(std::string(row.source) + " to " + dst);
+        proc.SetColorMode(static_cast<int>(row.mode));
+        const CDuiString src = W(Source(row.source));
+        const int result = row.run == Run::Resize ? proc.ResizeImage(src, W(dst))
+                           : row.run == Run::Watermark
+                               ? proc.AddWatermark(src, W(dst), WatermarkKind::Text)
+                               : proc.ConvertImage(src, W(dst));
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(Identify(Written(dst), "%m %Q"), "JPEG 51");
+    }
+}
+
+}  // namespace
