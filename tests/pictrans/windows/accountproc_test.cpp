@@ -160,6 +160,50 @@ protected:
             act(*window);
         });
     }
+    // Takes the update that the server offers; the box that must follow over
+    // the download window is answered, and the window then closes by
+    // itself. The box's text.
+    std::wstring AcceptFailingUpdate(const char* what) {
+        std::filesystem::remove(Home().file("opened"));
+        std::wstring told;
+        WindowImplBase* download = nullptr;
+        QPointer<QWidget> downloadHost;
+        OnNextDialog(nullptr, [&](WindowImplBase& offer) {
+            // Nothing here waits: a download that fails at once may show its
+            // box before this answer runs, and a wait here would hold that
+            // box's loop.
+            OnNextDialog(nullptr, [&](WindowImplBase& shown) {
+                download = &shown;
+                downloadHost = shown.GetHostWidget();
+                OnNextDialog(nullptr, [&](WindowImplBase& box) {
+                    told = uitest::Find(box, L"contentlbl")->GetText().str();
+                    uitest::Click(box, L"leftbtn");
+                });
+            });
+            uitest::Click(offer, L"vnubtnupdate");
+        });
+        main.CheckUpdate();
+        const bool downloadClosed =
+            uitest::RunUntil([&] { return download && downloadHost.isNull(); }, 15000);
+        if (!downloadClosed && downloadHost) download->Close(0);
+        EXPECT_TRUE(downloadClosed) << what;
+        return told;
+    }
+    // The failure path of an update: the box with the official site, the
+    // site opened, nothing installed or left of the download, and the
+    // program goes on.
+    void ExpectSentToTheSite(const std::wstring& told, const char* what) {
+        EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << what;
+        EXPECT_TRUE(
+            uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; }, 3000))
+            << what;
+        EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << what;
+        const std::string temp = win::ToUtf8(win::PrivateTempDir());
+        EXPECT_FALSE(std::filesystem::exists(temp + "update.run")) << what;
+        EXPECT_FALSE(std::filesystem::exists(temp + "update.run.sig")) << what;
+        EXPECT_EQ(g_exitCode, -1) << what;
+        EXPECT_NE(main.GetHWND(), nullptr) << what;
+    }
     std::string LoginImage() { return win::ToUtf8(static_cast<CButtonUI*>(uitest::Find(main, L"btnlogin"))->GetNormalImage()); }
 
     static inline int g_exitCode = -1;
@@ -318,36 +362,8 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
             server.SetFile(c.cutShort, cut);
         }
         win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
-        std::filesystem::remove(Home().file("opened"));
-        std::wstring told;
-        WindowImplBase* download = nullptr;
-        QPointer<QWidget> downloadHost;
-        OnNextDialog(nullptr, [&](WindowImplBase& offer) {
-            // The error box over the download window, then the download
-            // window closes by itself. Nothing here waits: a download that
-            // fails at once may show its box before this answer runs, and
-            // a wait here would hold that box's loop.
-            OnNextDialog(nullptr, [&](WindowImplBase& shown) {
-                download = &shown;
-                downloadHost = shown.GetHostWidget();
-                OnNextDialog(nullptr, [&](WindowImplBase& box) {
-                    told = uitest::Find(box, L"contentlbl")->GetText().str();
-                    uitest::Click(box, L"leftbtn");
-                });
-            });
-            uitest::Click(offer, L"vnubtnupdate");
-        });
-        main.CheckUpdate();
-        const bool downloadClosed =
-            uitest::RunUntil([&] { return download && downloadHost.isNull(); }, 15000);
-        if (!downloadClosed && downloadHost) download->Close(0);
-        ASSERT_TRUE(downloadClosed) << c.what;
-        EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << c.what;
-        EXPECT_TRUE(uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; }, 3000)) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << c.what;
+        ExpectSentToTheSite(AcceptFailingUpdate(c.what), c.what);
         EXPECT_FALSE(std::filesystem::exists(Home().file("evil"))) << c.what;
-        EXPECT_EQ(g_exitCode, -1) << c.what;
-        EXPECT_NE(main.GetHWND(), nullptr);
     }
 }
 
