@@ -3,18 +3,21 @@
 // when its download arrives, the photo's round copy, and the replies of the
 // menu's version check, which reach it and are freed.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "common/filehelpers.h"
 #include "common/filesignature.h"
+#include "common/rootonly.h"
 
 #include "keystone/user.h"
 #include "mainwindowtest.h"
@@ -206,6 +209,7 @@ protected:
     }
     std::string LoginImage() { return win::ToUtf8(static_cast<CButtonUI*>(uitest::Find(main, L"btnlogin"))->GetNormalImage()); }
 
+    static constexpr uid_t kNobody = 65534;
     static inline int g_exitCode = -1;
     static inline const std::string kSite = "https://www.example.com/";
     TestSigningKey m_key;
@@ -309,6 +313,10 @@ TEST_F(AccountServerTest, VersionChecks) {
 }
 
 TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSettingsSaved) {
+    // Elsewhere the helper's copy is its user's, and the program rightly
+    // sends the user to the site.
+    if (!OnlyRootMayChange(Home().file("helper/pictrans-install")))
+        GTEST_SKIP() << "only root can make a helper's folder of root's alone";
     OfferUpdate(true);
     OpenMainWindow();
     uitest::Click(main, L"mainoptfc");
@@ -364,6 +372,37 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
         win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
         ExpectSentToTheSite(AcceptFailingUpdate(c.what), c.what);
         EXPECT_FALSE(std::filesystem::exists(Home().file("evil"))) << c.what;
+    }
+}
+
+TEST_F(AccountServerTest, NoUpdateIsElevatedWhereAnotherUserCouldChangeTheHelperOrItsKey) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a helper's folder of root's alone";
+    const std::string folder = Home().file("helper");
+    const std::string key = Home().file("helper/signing-key.pem");
+    const struct {
+        const char* what;
+        std::function<int()> open;
+    } cases[] = {
+        // A build of the user's own, an unpacked tree.
+        {"the helper's folder is its user's",
+         [&] { return chown(folder.c_str(), kNobody, kNobody); }},
+        {"others may write the helper's folder", [&] { return chmod(folder.c_str(), 0777); }},
+        {"others may write the key beside the helper", [&] { return chmod(key.c_str(), 0666); }},
+    };
+    // pkexec's stand-in notes that it was started.
+    Script("record", "#!/bin/sh\ntouch '" + Home().file("elevated") + "'\nexec \"$@\"\n");
+    win::SetElevationProgramForTests(win::FromUtf8(Home().file("record")));
+    OpenMainWindow();
+    ASSERT_TRUE(WaitForSent("System", "Upgrade"));
+    uitest::ProcessEvents(300);
+    for (const auto& c : cases) {
+        ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(key.c_str(), 0644), 0);
+        ASSERT_EQ(c.open(), 0) << c.what;
+        OfferUpdate(true);
+        ExpectSentToTheSite(AcceptFailingUpdate(c.what), c.what);
+        EXPECT_FALSE(std::filesystem::exists(Home().file("elevated"))) << c.what;
     }
 }
 
