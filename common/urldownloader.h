@@ -2,6 +2,7 @@
 // thread: no common parameters, no progress, no cancel.
 #pragma once
 
+#include "common/downloadlimits.h"
 #include "duilib/UIlib.h"
 
 using DuiLib::CDuiString;
@@ -15,7 +16,7 @@ struct DownloadLimits {
     long stallSeconds = 60;
     long minBytesPerSecond = 1024;
     // A body larger than this, declared or sent in chunks.
-    long long maxBytes = 2ll << 30;
+    long long maxBytes = kMaxDownloadBytes;
 };
 
 class UrlDownloader {

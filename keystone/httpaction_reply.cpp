@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/downloadlimits.h"
 #include "keystone/downloadrecords.h"
 #include "keystone/httpaction.h"
 #include "keystone/replyfields.h"
@@ -15,8 +16,6 @@ namespace {
 
 // An API reply is a few fields; a body larger than this is not one.
 constexpr unsigned int kMaxReplyBytes = 1u << 20;
-// As for the program's other downloads.
-constexpr unsigned long long kMaxPackageBytes = 2ull << 30;
 constexpr wchar_t kTransferFailed[] = L"本地网络错误";
 constexpr wchar_t kNotJson[] = L"服务器异常";
 
@@ -117,7 +116,8 @@ int HttpAction::Progress(double totalTime, double dlTotal, double dlNow, double,
 }
 
 unsigned long long HttpAction::BodyLimit(const Http::Task& task) const {
-    return dynamic_cast<const DownloadTicket*>(task.UserData()) ? kMaxPackageBytes : kMaxReplyBytes;
+    if (dynamic_cast<const DownloadTicket*>(task.UserData())) return kMaxDownloadBytes;
+    return kMaxReplyBytes;
 }
 
 bool HttpAction::Receive(const char* data, size_t length, Http::Task& task) {

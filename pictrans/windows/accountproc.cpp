@@ -13,6 +13,7 @@
 #include "common/filehelpers.h"
 #include "common/filesignature.h"
 #include "common/pathsplit.h"
+#include "common/rootonly.h"
 #include "keystone/httpaction.h"
 #include "keystone/replyfields.h"
 #include "keystone/user.h"
@@ -45,8 +46,9 @@ constexpr const wchar_t* kSignedOutImage = L"file='img/userimagefore.png' source
 constexpr UINT kUserInfoPeriod = 60000;
 constexpr wchar_t kCancelQuestion[] = L"请勿退出更新,否则程序将自动退出。是否退出。";
 constexpr char kSignatureSuffix[] = ".sig";
-// Beside the program; pkexec runs it as root.
+// Beside the program; pkexec runs it as root. It trusts the key beside it.
 constexpr wchar_t kInstallHelper[] = L"pictrans-install";
+constexpr char kHelperKey[] = "signing-key.pem";
 
 void ExitAtOnce(int code) {
     std::fflush(nullptr);
@@ -94,6 +96,16 @@ std::wstring& InstallHelperOfTests() {
     return path;
 }
 
+// Whether root may run the helper: were it, its key or a folder above them
+// open to another user (a build or an unpacked tree of the user's own), a
+// program of that user's could swap one while the password is asked and
+// have its own code run as root.
+bool HelperIsRootsAlone(const std::wstring& helper) {
+    const std::string path = win::ToUtf8(helper);
+    const std::string key = path.substr(0, path.rfind('/') + 1) + kHelperKey;
+    return OnlyRootMayChange(path) && OnlyRootMayChange(key);
+}
+
 // Runs the installer as the administrator; ShellExecuteW's value. The
 // helper checks the signature again, as root, on a copy that only root can
 // change, and runs that copy: the file here stays the user's, and another
@@ -101,6 +113,7 @@ std::wstring& InstallHelperOfTests() {
 INT_PTR StartInstaller(const std::wstring& installer) {
     const std::wstring helper =
         InstallHelperOfTests().empty() ? GetExeDir().str() + kInstallHelper : InstallHelperOfTests();
+    if (!HelperIsRootsAlone(helper)) return SE_ERR_ACCESSDENIED;
     const std::wstring parameters = win::QuoteArgument(installer);
     return win::ShellExecuteW(nullptr, L"runas", helper.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
 }

@@ -49,10 +49,11 @@ public:
     // The download window's callbacks. OnDownloadClose asks whether to stop
     // the update and, when the user confirms, cancels the download and
     // closes the window. OnDownloadDone starts the installer when its
-    // signature by the project's key verifies, with elevation; after a
-    // start the option pages are saved and the program ends; otherwise (a
-    // failed download too, which brings an empty path) the user is sent to
-    // the official site and the program goes on.
+    // signature by the project's key verifies, with elevation, and only
+    // when no one but root can change the helper, its key or a folder
+    // above them; after a start the option pages are saved and the program
+    // ends; otherwise (a failed download too, which brings an empty path)
+    // the user is sent to the official site and the program goes on.
     static UINT OnDownloadClose(const std::wstring& question, HWND window, DownloadData* record);
     static void OnDownloadDone(HWND window, const std::string& path, PackageType type);
 
@@ -84,5 +85,6 @@ DuiLib::CDuiString MakeRoundPhoto();
 void SetProgramExitForTests(void (*exitProgram)(int));
 // The installer helper that runs the update as root: "pictrans-install"
 // beside the program, unless a test names a copy of its own beside its own
-// key (empty restores it).
+// key (empty restores it). Either is run only from a folder of root's
+// alone.
 void SetInstallHelperForTests(const std::wstring& path);

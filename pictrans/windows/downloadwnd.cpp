@@ -1,5 +1,6 @@
 #include "pictrans/windows/downloadwnd.h"
 
+#include <cstdio>
 #include <sstream>
 #include <utility>
 
@@ -126,6 +127,9 @@ void DownloadWnd::OnSaved(const std::string& path, PackageType type) {
 void DownloadWnd::OnFailed(PackageType type) {
     // Only one download runs at a time: this one has ended.
     m_lpRecord = nullptr;
+    // An installer whose signature did not arrive is of no use, and must
+    // not lie about to be started some other way.
+    if (!m_strInstaller.empty()) std::remove(m_strInstaller.c_str());
     m_strInstaller.clear();
     if (m_onDone) RunCallback([this, type] { m_onDone(m_hWnd, std::string(), type); });
 }

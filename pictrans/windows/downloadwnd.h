@@ -3,7 +3,8 @@
 // the file name with ".sig") into the temporary folder, the window shows the
 // progress, and once both are whole the on-done callback gets the
 // installer's path; when either download fails (Keystone's
-// WM_PACKAGE_FAILED), it gets an empty path. Its close button asks the
+// WM_PACKAGE_FAILED), it gets an empty path, and an installer that came
+// without its signature is deleted. Its close button asks the
 // on-close callback, which may cancel the download and close the window
 // (WM_DOWNLOAD_CLOSE).
 //

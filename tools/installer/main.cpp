@@ -3,17 +3,23 @@
 // verified; but the download lies in a folder of the user's, and any
 // program of the user's could replace it while pkexec asks for the
 // password. So the check that counts is made here, as root, on bytes that
-// only root can change: FILE and FILE.sig are copied into a fresh folder of
-// root's, the copy is checked against the public key installed beside this
-// helper (found through its own path, never through anything its caller
-// gives), and that copy runs: `apt-get install` for a Debian package (a
-// name ending in ".deb"), else the copy itself. pkexec has cleared the
-// environment; nothing is looked up through PATH.
+// only root can change: FILE.sig and then FILE are copied into a fresh
+// folder of root's, the copy is checked against the public key installed
+// beside this helper (found through its own path, never through anything
+// its caller gives), and that copy runs: `apt-get install` for a Debian
+// package (a name ending in ".deb"), else the copy itself, with a umask and
+// an environment of the helper's own. Nothing is looked up through the
+// caller's PATH.
+//
+// The key is worth only as much as the folder it lies in: before it reads
+// anything, the helper makes sure that no one but root can change its own
+// file, the key, or a folder above them, as the program did before it
+// asked for the password.
 //
 // Exit status 0 when the installer ran and succeeded, 1 otherwise (never
 // pkexec's own 126 or 127).
 //
-// It refuses to run unless it is root. A test runs it as its own user with
+// It refuses to run unless it is root. A test may run it as its own user with
 // PICTRANS_INSTALL_AS_USER set: pkexec clears the environment, so the
 // variable never reaches a run as root, and without root the helper can do
 // nothing that its user could not.
@@ -28,6 +34,8 @@
 #include <vector>
 
 #include "common/detachedsignature.h"
+#include "common/downloadlimits.h"
+#include "common/rootonly.h"
 #include "privatefolder.h"
 
 namespace {
@@ -37,8 +45,12 @@ constexpr char kAptGet[] = "/usr/bin/apt-get";
 constexpr char kAsUserVariable[] = "PICTRANS_INSTALL_AS_USER";
 constexpr char kKeyName[] = "signing-key.pem";
 constexpr char kSignatureSuffix[] = ".sig";
-// As large as a download can be: the network library's bound.
-constexpr off_t kMaxInstallerBytes = off_t{4} << 30;
+// All that the installer gets of an environment: the system's folders.
+constexpr char kInstallerPath[] =
+    "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+// The files that an installer makes are for every user to read and run, as
+// a package's are, whatever umask this helper keeps for its own copies.
+constexpr mode_t kInstallerUmask = 022;
 
 int Fail(const char* why) {
     std::fprintf(stderr, "pictrans-install: %s\n", why);
@@ -49,14 +61,22 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// This program's folder, with a trailing "/"; empty when unknown.
-std::string OwnFolder() {
+// This program's file; empty when unknown.
+std::string OwnPath() {
     std::vector<char> path(4096);
     const ssize_t got = readlink("/proc/self/exe", path.data(), path.size());
     if (got <= 0 || static_cast<size_t>(got) >= path.size()) return {};
-    const std::string self(path.data(), static_cast<size_t>(got));
+    return std::string(path.data(), static_cast<size_t>(got));
+}
+
+// The key beside the file at self; empty when there is none to trust: a
+// helper or key that another user could have swapped would make that
+// user's code root's.
+std::string TrustedKey(const std::string& self) {
     const size_t slash = self.rfind('/');
-    return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+    if (slash == std::string::npos) return {};
+    const std::string key = self.substr(0, slash + 1) + kKeyName;
+    return OnlyRootMayChange(self) && OnlyRootMayChange(key) ? key : std::string();
 }
 
 // Runs the program of argv[0] (an absolute path) and waits for it; 0 when
@@ -68,7 +88,9 @@ int RunAndWait(const std::vector<std::string>& args) {
     const pid_t child = fork();
     if (child < 0) return Fail("cannot start the installer");
     if (child == 0) {
-        if (chdir("/") == 0) execv(argv[0], argv.data());
+        umask(kInstallerUmask);
+        char* environment[] = {const_cast<char*>(kInstallerPath), nullptr};
+        if (chdir("/") == 0) execve(argv[0], argv.data(), environment);
         _exit(127);
     }
     int status = 0;
@@ -83,19 +105,22 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] != '/') return Fail("usage: pictrans-install /absolute/path/of/the/update");
     if (geteuid() != 0 && !std::getenv(kAsUserVariable)) return Fail("must run as root, through pkexec");
     umask(077);
-    const std::string folderOfKey = OwnFolder();
-    if (folderOfKey.empty()) return Fail("cannot find the signing key");
+    const std::string key = TrustedKey(OwnPath());
+    if (key.empty())
+        return Fail("this helper, its signing key or a folder above them is not root's alone");
     PrivateFolder folder;
     if (folder.path().empty()) return Fail("cannot make a private folder");
 
     const std::string update = argv[1];
     const bool package = EndsWith(update, ".deb");
     const std::string name = package ? "update.deb" : "update.run";
-    const std::string copy = folder.CopyIn(update, name, kMaxInstallerBytes, package ? 0600 : 0700);
+    // The small signature first: no byte of an unsigned update is read.
     const std::string signature =
         folder.CopyIn(update + kSignatureSuffix, name + kSignatureSuffix, kMaxSignatureBytes, 0600);
-    if (copy.empty() || signature.empty()) return Fail("cannot copy the update and its signature");
-    if (!VerifyDetachedSignature(copy, signature, folderOfKey + kKeyName))
+    if (signature.empty()) return Fail("cannot copy the update's signature");
+    const std::string copy = folder.CopyIn(update, name, kMaxDownloadBytes, package ? 0600 : 0700);
+    if (copy.empty()) return Fail("cannot copy the update");
+    if (!VerifyDetachedSignature(copy, signature, key))
         return Fail("the update is not signed by the project's key");
     return package ? RunAndWait({kAptGet, "install", "--yes", copy}) : RunAndWait({copy});
 }

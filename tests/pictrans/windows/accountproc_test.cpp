@@ -3,18 +3,21 @@
 // when its download arrives, the photo's round copy, and the replies of the
 // menu's version check, which reach it and are freed.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "common/filehelpers.h"
 #include "common/filesignature.h"
+#include "common/rootonly.h"
 
 #include "keystone/user.h"
 #include "mainwindowtest.h"
@@ -160,8 +163,53 @@ protected:
             act(*window);
         });
     }
+    // Takes the update that the server offers; the box that must follow over
+    // the download window is answered, and the window then closes by
+    // itself. The box's text.
+    std::wstring AcceptFailingUpdate(const char* what) {
+        std::filesystem::remove(Home().file("opened"));
+        std::wstring told;
+        WindowImplBase* download = nullptr;
+        QPointer<QWidget> downloadHost;
+        OnNextDialog(nullptr, [&](WindowImplBase& offer) {
+            // Nothing here waits: a download that fails at once may show its
+            // box before this answer runs, and a wait here would hold that
+            // box's loop.
+            OnNextDialog(nullptr, [&](WindowImplBase& shown) {
+                download = &shown;
+                downloadHost = shown.GetHostWidget();
+                OnNextDialog(nullptr, [&](WindowImplBase& box) {
+                    told = uitest::Find(box, L"contentlbl")->GetText().str();
+                    uitest::Click(box, L"leftbtn");
+                });
+            });
+            uitest::Click(offer, L"vnubtnupdate");
+        });
+        main.CheckUpdate();
+        const bool downloadClosed =
+            uitest::RunUntil([&] { return download && downloadHost.isNull(); });
+        if (!downloadClosed && downloadHost) download->Close(0);
+        EXPECT_TRUE(downloadClosed) << what;
+        return told;
+    }
+    // The failure path of an update: the box with the official site, the
+    // site opened, nothing installed or left of the download, and the
+    // program goes on.
+    void ExpectSentToTheSite(const std::wstring& told, const char* what) {
+        EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << what;
+        EXPECT_TRUE(
+            uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; }))
+            << what;
+        EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << what;
+        const std::string temp = win::ToUtf8(win::PrivateTempDir());
+        EXPECT_FALSE(std::filesystem::exists(temp + "update.run")) << what;
+        EXPECT_FALSE(std::filesystem::exists(temp + "update.run.sig")) << what;
+        EXPECT_EQ(g_exitCode, -1) << what;
+        EXPECT_NE(main.GetHWND(), nullptr) << what;
+    }
     std::string LoginImage() { return win::ToUtf8(static_cast<CButtonUI*>(uitest::Find(main, L"btnlogin"))->GetNormalImage()); }
 
+    static constexpr uid_t kNobody = 65534;
     static inline int g_exitCode = -1;
     static inline const std::string kSite = "https://www.example.com/";
     TestSigningKey m_key;
@@ -265,6 +313,10 @@ TEST_F(AccountServerTest, VersionChecks) {
 }
 
 TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSettingsSaved) {
+    // Elsewhere the helper's copy is its user's, and the program rightly
+    // sends the user to the site.
+    if (!OnlyRootMayChange(Home().file("helper/pictrans-install")))
+        GTEST_SKIP() << "only root can make a helper's folder of root's alone";
     OfferUpdate(true);
     OpenMainWindow();
     uitest::Click(main, L"mainoptfc");
@@ -318,36 +370,39 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
             server.SetFile(c.cutShort, cut);
         }
         win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
-        std::filesystem::remove(Home().file("opened"));
-        std::wstring told;
-        WindowImplBase* download = nullptr;
-        QPointer<QWidget> downloadHost;
-        OnNextDialog(nullptr, [&](WindowImplBase& offer) {
-            // The error box over the download window, then the download
-            // window closes by itself. Nothing here waits: a download that
-            // fails at once may show its box before this answer runs, and
-            // a wait here would hold that box's loop.
-            OnNextDialog(nullptr, [&](WindowImplBase& shown) {
-                download = &shown;
-                downloadHost = shown.GetHostWidget();
-                OnNextDialog(nullptr, [&](WindowImplBase& box) {
-                    told = uitest::Find(box, L"contentlbl")->GetText().str();
-                    uitest::Click(box, L"leftbtn");
-                });
-            });
-            uitest::Click(offer, L"vnubtnupdate");
-        });
-        main.CheckUpdate();
-        const bool downloadClosed =
-            uitest::RunUntil([&] { return download && downloadHost.isNull(); });
-        if (!downloadClosed && downloadHost) download->Close(0);
-        ASSERT_TRUE(downloadClosed) << c.what;
-        EXPECT_EQ(told, L"请点击确定到官网https://www.example.com/下载最新版") << c.what;
-        EXPECT_TRUE(uitest::RunUntil([&] { return ReadFile(Home().file("opened")) == kSite; })) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(Home().file("installed"))) << c.what;
+        ExpectSentToTheSite(AcceptFailingUpdate(c.what), c.what);
         EXPECT_FALSE(std::filesystem::exists(Home().file("evil"))) << c.what;
-        EXPECT_EQ(g_exitCode, -1) << c.what;
-        EXPECT_NE(main.GetHWND(), nullptr);
+    }
+}
+
+TEST_F(AccountServerTest, NoUpdateIsElevatedWhereAnotherUserCouldChangeTheHelperOrItsKey) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a helper's folder of root's alone";
+    const std::string folder = Home().file("helper");
+    const std::string key = Home().file("helper/signing-key.pem");
+    const struct {
+        const char* what;
+        std::function<int()> open;
+    } cases[] = {
+        // A build of the user's own, an unpacked tree.
+        {"the helper's folder is its user's",
+         [&] { return chown(folder.c_str(), kNobody, kNobody); }},
+        {"others may write the helper's folder", [&] { return chmod(folder.c_str(), 0777); }},
+        {"others may write the key beside the helper", [&] { return chmod(key.c_str(), 0666); }},
+    };
+    // pkexec's stand-in notes that it was started.
+    Script("record", "#!/bin/sh\ntouch '" + Home().file("elevated") + "'\nexec \"$@\"\n");
+    win::SetElevationProgramForTests(win::FromUtf8(Home().file("record")));
+    OpenMainWindow();
+    ASSERT_TRUE(WaitForSent("System", "Upgrade"));
+    uitest::ProcessEvents(300);
+    for (const auto& c : cases) {
+        ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(key.c_str(), 0644), 0);
+        ASSERT_EQ(c.open(), 0) << c.what;
+        OfferUpdate(true);
+        ExpectSentToTheSite(AcceptFailingUpdate(c.what), c.what);
+        EXPECT_FALSE(std::filesystem::exists(Home().file("elevated"))) << c.what;
     }
 }
 
