@@ -25,6 +25,15 @@ std::string Text(const Json::Value& object, const char* key) {
     return value.isString() ? value.asString() : std::string();
 }
 
+std::string IdText(const Json::Value& object, const char* key) {
+    const Json::Value& value = Member(object, key);
+    // The parser gives a literal without fraction or exponent that fits 64
+    // bits one of these two kinds, exactly.
+    if (value.type() == Json::intValue) return std::to_string(value.asLargestInt());
+    if (value.type() == Json::uintValue) return std::to_string(value.asLargestUInt());
+    return value.isString() ? value.asString() : std::string();
+}
+
 std::wstring WideText(const Json::Value& object, const char* key) {
     return Utf8::Utf8ToUtf16(Utf8(Text(object, key), true));
 }

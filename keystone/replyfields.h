@@ -26,6 +26,11 @@ KEYSTONE_API void Drop(WPARAM reply);
 KEYSTONE_API const Json::Value& Member(const Json::Value& object, const char* key);
 // The member's text; empty unless it is a JSON string.
 KEYSTONE_API std::string Text(const Json::Value& object, const char* key);
+// The member's text, or for a JSON integer its decimal text: servers send
+// ids either way. Empty for any other value, a number with a fraction or an
+// exponent, or beyond 64 bits, included: the parser keeps those only as a
+// rounded double, which may name another id.
+KEYSTONE_API std::string IdText(const Json::Value& object, const char* key);
 // The member's text of UTF-8 as wide text.
 KEYSTONE_API std::wstring WideText(const Json::Value& object, const char* key);
 // The member's flag; false unless it is the JSON true.

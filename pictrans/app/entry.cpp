@@ -16,6 +16,7 @@
 #include "win/instancelock.h"
 #include "win/tempdir.h"
 #include "win/text.h"
+#include "win/userplaces.h"
 
 using DuiLib::CPaintManagerUI;
 using DuiLib::CResourceManager;
@@ -47,14 +48,16 @@ void ReportMissingSkin() {
 // Without the lock two instances would write over each other's settings
 // and config, so the program does not run at all.
 void ReportNoLockPlace() {
-    const std::wstring folder = win::FixedPrivateTempDirName();
-    const std::wstring text =
-        L"Pictrans 无法启动：找不到只属于当前用户的安全位置来存放运行锁，无法保证程序只运行一个。\n\n"
-        L"请检查临时文件夹 " + folder + L"\n它必须是当前用户自己的文件夹，并且只有当前用户可以访问。"
-        L"如果它属于其他用户，请让管理员删除它，然后重新启动程序。";
+    const std::wstring named = win::UserConfigDirName();
+    const std::wstring folder = named.empty() ? L"~/.config/pictrans/" : named;
+    std::wstring text = L"Pictrans 无法启动：";
+    text += L"找不到只属于当前用户的安全位置来存放运行锁，无法保证程序只运行一个。\n\n";
+    text += L"请检查配置文件夹 " + folder + L"\n";
+    text += L"它必须是当前用户自己的文件夹，并且其他用户不能写入。";
+    text += L"如果无法修改，请联系管理员，然后重新启动程序。";
     std::fprintf(stderr,
-                 "pictrans: no safe place for the single-instance lock: neither XDG_RUNTIME_DIR nor %s "
-                 "is a folder of this user that only this user may enter\n",
+                 "pictrans: no safe place for the single-instance lock: neither XDG_RUNTIME_DIR "
+                 "nor %s is a folder of this user that no other user may write\n",
                  win::ToUtf8(folder).c_str());
     // No window has set up the toolkit's message boxes yet.
     DuiLib::loop::Install();

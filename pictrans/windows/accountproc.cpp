@@ -266,8 +266,8 @@ int AccountProc::OnUserInfo(WPARAM reply, LPARAM) {
     if (!ReplyField::Open(reply, root) || !ReplyField::Flag(root, "success")) return 0;
     const Json::Value& result = ReplyField::Member(root, "result");
     // A reply that names no user is a failure: storing its empty id would
-    // sign the user out.
-    const std::string userId = ReplyField::Text(result, "uid");
+    // sign the user out. The id may come as a number.
+    const std::string userId = ReplyField::IdText(result, "uid");
     if (userId.empty()) return 0;
     User* user = User::GetInstance();
     user->UserId(userId);

@@ -62,9 +62,17 @@ const PageOptions kPageOptions[] = {
 const wchar_t* const kResizeModes[] = {L"optradpgcsssnormal", L"optradpgcssscustom", L"optradpgcsssratio"};
 const wchar_t* const kResizePanels[] = {L"pgcsctncommon", L"pgcsctncustom", L"pgcsctnratio"};
 const wchar_t* const kWatermarkPanels[] = {L"pgawctnwordinfo", L"pgawctnimageinfo"};
-const wchar_t* const kPositionButtons[] = {
-    L"pgawbtnposleft",  L"pgawbtnposlefttop",     L"pgawbtnpostop",    L"pgawbtnposrighttop",
-    L"pgawbtnposright", L"pgawbtnposrightbottom", L"pgawbtnposbottom", L"pgawbtnposleftbottom",
+// The position buttons by index, each with the side of the picker that it
+// moves the marker toward (x to the right, y down).
+struct PositionButton {
+    const wchar_t* name;
+    int dx, dy;
+};
+const PositionButton kPositionButtons[] = {
+    {L"pgawbtnposleft", -1, 0},  {L"pgawbtnposlefttop", -1, -1},
+    {L"pgawbtnpostop", 0, -1},   {L"pgawbtnposrighttop", 1, -1},
+    {L"pgawbtnposright", 1, 0},  {L"pgawbtnposrightbottom", 1, 1},
+    {L"pgawbtnposbottom", 0, 1}, {L"pgawbtnposleftbottom", -1, 1},
 };
 const wchar_t* const kMainOptions[] = {L"mainoptfc", L"mainoptfc",    L"mainoptcs",
                                        L"mainoptaw", L"mainoptheicc", L"mainoptmp"};
@@ -492,14 +500,23 @@ void ProcHelpers::SetCustomHeightText(const CDuiString& text) {
     if (CControlUI* c = Find(L"pgcsedtcustomh")) c->SetText(text);
 }
 
+// The run reads the position from the picker alone, so a button moves the
+// picker's marker: the picker keeps showing where the watermark goes, and a
+// drag can go on from there.
 void ProcHelpers::SelectPositionButton(const CDuiString& name) {
     CDuiString lower = name;
     lower.MakeLower();
+    auto* main = static_cast<MainWnd*>(m_lpMainWnd);
     for (int i = 0; i < 8; ++i) {
-        CControlUI* button = Find(kPositionButtons[i]);
-        const bool chosen = lower.CompareNoCase(kPositionButtons[i]) == 0;
-        if (chosen) static_cast<MainWnd*>(m_lpMainWnd)->SetPosButton(i);
-        if (button) button->SetAttribute(L"bkimage", chosen ? kPositionFlag : L"");
+        const PositionButton& pos = kPositionButtons[i];
+        const bool chosen = lower.CompareNoCase(pos.name) == 0;
+        if (chosen && main) {
+            main->SetPosButton(i);
+            if (WatermarkposWnd* picker = main->GetWatermarkPosWnd())
+                picker->MoveMarkerToward(pos.dx, pos.dy);
+        }
+        if (CControlUI* button = Find(pos.name))
+            button->SetAttribute(L"bkimage", chosen ? kPositionFlag : L"");
     }
 }
 

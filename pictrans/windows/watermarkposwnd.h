@@ -18,11 +18,18 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
     void SetMarkerVisible(bool visible);
+    // Moves the marker from the centre toward a side (dx, dy each -1, 0 or
+    // 1; (1, 1) is the bottom right) as far as a drag that way can take it.
+    void MoveMarkerToward(int dx, int dy);
     // The marker "wmplefttop"; null before InitWindow or when the skin
     // lacks it.
     DuiLib::CControlUI* GetMarker() const { return m_lpMarker; }
 
 private:
+    // Where a drag with the mouse at (x, y) puts the marker: held by its
+    // middle.
+    void PlaceMarker(int x, int y);
+
     bool m_bDragging = false;
     DuiLib::CControlUI* m_lpMarker = nullptr;
 };

@@ -8,26 +8,31 @@
 #include <cerrno>
 
 #include "win/knownfolders.h"
-#include "win/tempdir.h"
 #include "win/text.h"
+#include "win/userplaces.h"
 
 namespace win {
 
 namespace {
 
+// A folder of this user in whose mode none of the bits `closed` is set.
+bool IsOwnFolder(const std::string& path, mode_t closed) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == geteuid() && (st.st_mode & closed) == 0;
+}
+
 // $XDG_RUNTIME_DIR when it is a folder of this user that nobody else may
-// enter; the private temporary folder at its fixed name otherwise. Never
-// the folder that stands in for that one when another user holds the name:
-// two processes that start at the same moment may each make their own
-// there, and each would hold a lock of its own. Empty when there is no
-// such place.
+// enter; else the user's configuration folder when it is theirs and nobody
+// else may write it. Never a folder under the shared temporary folder:
+// another user can take any name there first and keep the program from
+// starting. Empty when there is no such place.
 std::string LockFolder() {
     const std::string runtime = RuntimeDir();
-    struct stat st {};
-    if (!runtime.empty() && stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-        (st.st_mode & 077) == 0)
-        return runtime + "/";
-    return ToUtf8(FixedPrivateTempDir());
+    if (IsOwnFolder(runtime, 077)) return runtime + "/";
+    const std::string config = ToUtf8(UserConfigDir());
+    if (IsOwnFolder(config, 022)) return config;
+    return {};
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The program's single-instance event as a per-user lock: a lock file named
 // after the event in $XDG_RUNTIME_DIR (or, when that is not set or not
-// private, in the private temporary folder at its fixed name). The lock
-// lives as long as the object, and ends with the process however it ends.
-// Where neither place is the user's own, there is no lock: the object
-// neither holds it nor finds it held.
+// private, in the user's configuration folder, $XDG_CONFIG_HOME/pictrans/).
+// The lock lives as long as the object, and ends with the process however
+// it ends. Where neither place is the user's own, there is no lock: the
+// object neither holds it nor finds it held.
 #pragma once
 
 #include <string>

@@ -9,12 +9,26 @@
 
 namespace win {
 
+namespace {
+
+// A missing folder gets the mode, whatever the umask.
+void MakeFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) == 0) chmod(path.c_str(), 0700);
+}
+
+}  // namespace
+
+std::wstring UserConfigDirName() {
+    const std::string base = ConfigHome();
+    return base.empty() ? std::wstring() : FromUtf8(base + "/pictrans/");
+}
+
 std::wstring UserConfigDir() {
     const std::string base = ConfigHome();
     if (base.empty()) return {};
     const std::string dir = base + "/pictrans";
-    mkdir(base.c_str(), 0700);
-    mkdir(dir.c_str(), 0700);
+    MakeFolder(base);
+    MakeFolder(dir);
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
     return FromUtf8(dir + "/");

@@ -1,12 +1,14 @@
 // The answering half of HttpAction, fed finished tasks directly as the
 // network thread would.
 #include <gtest/gtest.h>
+#include <json/reader.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "keystone/httpaction.h"
+#include "keystone/replyfields.h"
 #include "keystone/user.h"
 #include "messagewindow.h"
 #include "network/response.h"
@@ -181,6 +183,38 @@ TEST_F(Replies, ParseResponseOwnsWhatFails) {
     std::wstring error;
     EXPECT_FALSE(HttpAction::ParseResponse(root, 0, error));
     EXPECT_EQ(error, L"\u672C\u5730\u7F51\u7EDC\u9519\u8BEF");
+}
+
+// An id is text or a whole number; any other number may be a rounded one
+// and names no id for sure.
+TEST(ReplyFields, AnIdIsTextOrAWholeNumber) {
+    const struct {
+        const char* reply;
+        const char* id;
+    } cases[] = {
+        {R"({"uid":"u7"})", "u7"},
+        {R"({"uid":42})", "42"},
+        {R"({"uid":-3})", "-3"},
+        {R"({"uid":18446744073709551615})", "18446744073709551615"},
+        {R"({"uid":99999999999999999999})", ""},
+        {R"({"uid":7.5})", ""},
+        {R"({"uid":42.0})", ""},
+        {R"({"uid":4e1})", ""},
+        {R"({"uid":true})", ""},
+        {R"({"uid":[42]})", ""},
+        {R"({"uid":null})", ""},
+        {R"({})", ""},
+        {R"(42)", ""},
+    };
+    for (const auto& c : cases) {
+        Json::Value root;
+        std::string error;
+        const std::string reply = c.reply;
+        std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+        ASSERT_TRUE(reader->parse(reply.data(), reply.data() + reply.size(), &root, &error))
+            << c.reply;
+        EXPECT_EQ(ReplyField::IdText(root, "uid"), c.id) << c.reply;
+    }
 }
 
 }  // namespace

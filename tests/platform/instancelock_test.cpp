@@ -62,8 +62,8 @@ TEST(InstanceLock, OneHolderPerUserUntilItEnds) {
 }
 
 // The runtime folder when it is the user's own and closed to others; else
-// the temporary folder at its fixed name when that is the user's own; else
-// none, never the folder that stands in for a squatted temporary folder.
+// the configuration folder, whatever lies at the temporary folder's name:
+// no other user can take the configuration folder first.
 TEST(InstanceLock, OnlyInAPlaceNoOtherUserCanTake) {
     const struct {
         const char* what;
@@ -83,20 +83,72 @@ TEST(InstanceLock, OnlyInAPlaceNoOtherUserCanTake) {
             SCOPED_TRACE(std::string(runtime.what) + ", " + squat.what);
             IsolatedHome home;
             runtime.runtime(home);
-            const std::string fixed = FixedTempName(home.temp());
-            squat.make(fixed);
-            const bool free = std::string(squat.what) == "no squat";
-            ExpectLockIn(home, runtime.runtimeUsed ? home.runtime() : free ? fixed : std::string());
+            squat.make(FixedTempName(home.temp()));
+            ExpectLockIn(home, runtime.runtimeUsed ? home.runtime() : home.config() + "/pictrans");
         }
     }
 }
 
-TEST(InstanceLock, NoneWhereAnotherUserHoldsTheTemporaryFolder) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root can make a folder of another user";
+// Without a runtime folder: the configuration folder is made private when
+// missing, and refused where others may write it.
+TEST(InstanceLock, InTheConfigFolderOnlyWhenNoOneElseMayWriteIt) {
+    const struct {
+        const char* what;
+        void (*make)(const std::string& at);
+        bool used;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, true},
+        {"ours, others may read", [](const std::string& at) { mkdir(at.c_str(), 0755); }, true},
+        {"the group may write",
+         [](const std::string& at) {
+             mkdir(at.c_str(), 0700);
+             chmod(at.c_str(), 0770);
+         },
+         false},
+        {"everyone may write",
+         [](const std::string& at) {
+             mkdir(at.c_str(), 0700);
+             chmod(at.c_str(), 0777);
+         },
+         false},
+        {"a plain file", [](const std::string& at) { WriteFile(at, ""); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsolatedHome home;
+        home.Set("XDG_RUNTIME_DIR", std::nullopt);
+        const std::string config = home.config() + "/pictrans";
+        c.make(config);
+        ExpectLockIn(home, c.used ? config : std::string());
     }
     IsolatedHome home;
     home.Set("XDG_RUNTIME_DIR", std::nullopt);
-    ASSERT_TRUE(SquatAsNobody(FixedTempName(home.temp())));
+    // Made private even where the umask would leave the owner without entry.
+    const mode_t old = umask(0277);
+    win::InstanceLock lock(kName);
+    umask(old);
+    EXPECT_TRUE(lock.IsHeld());
+    struct stat st {};
+    ASSERT_EQ(stat((home.config() + "/pictrans").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Another user's folder at the temporary folder's name keeps nobody from
+// starting; a configuration folder of another user is no place for it.
+TEST(InstanceLock, InTheConfigFolderWhereAnotherUserHoldsTheTemporaryFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a folder of another user";
+    }
+    {
+        IsolatedHome home;
+        home.Set("XDG_RUNTIME_DIR", std::nullopt);
+        ASSERT_TRUE(SquatAsNobody(FixedTempName(home.temp())));
+        ExpectLockIn(home, home.config() + "/pictrans");
+    }
+    IsolatedHome home;
+    home.Set("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string config = home.config() + "/pictrans";
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_EQ(chown(config.c_str(), kNobody, kNobody), 0);
     ExpectLockIn(home, "");
 }

@@ -2,9 +2,10 @@
 # The real program in an X server of its own: it starts and shows the window
 # titled "Pictrans" with something drawn on it; a second start ends at once
 # with 1; the exit question's quit ends it with 0; without its skin it says
-# so and ends with 1; so it does where no place for its lock is the user's
-# own; what a killed run left in its work folder is gone once it has
-# started. Each run has its own display, HOME, runtime and temporary
+# so and ends with 1; another user's folder at the temporary folder's name
+# keeps it from nothing; where no place for its lock is the user's own it
+# says so and ends with 1; what a killed run left in its work folder is
+# gone once it has started. Each run has its own display, HOME, runtime and temporary
 # folder.
 #   program_xvfb_test.sh PROGRAM [SCREENSHOT_FOLDER]
 set -euo pipefail
@@ -61,12 +62,39 @@ wait_exit $bare || fail "the program without skin keeps running"
 [ "$rc" = 1 ] || fail "without skin the program ended with $rc"
 grep -q "skin" "$work/bare.log" || fail "no word about the skin on standard error"
 
-# No runtime folder, and another user's entry at the temporary folder's
-# name (a link to a folder of ours stands for it): no safe place for the
-# lock, so the program says so and ends with 1 rather than run unguarded.
+# No runtime folder, and another user's folder at the temporary folder's
+# name (as root, one of nobody that everyone may write; otherwise a link to
+# a folder of ours stands for it): the lock lies in the configuration
+# folder, so the program starts, and a second start ends at once with 1.
 mkdir -p "$work/squatted" "$work/elsewhere"
-ln -s "$work/elsewhere" "$work/squatted/pictrans-$(id -u)"
-env -u XDG_RUNTIME_DIR TMPDIR="$work/squatted" "$program" 2>"$work/nolock.log" &
+taken=$work/squatted/pictrans-$(id -u)
+if [ "$(id -u)" = 0 ]; then
+  mkdir -m 777 "$taken"
+  chown 65534:65534 "$taken"
+else
+  ln -s "$work/elsewhere" "$taken"
+fi
+env -u XDG_RUNTIME_DIR TMPDIR="$work/squatted" "$program" 2>"$work/squatted.log" &
+squatted=$!
+pids+=($squatted)
+wait_window Pictrans >/dev/null || fail "no window where another user holds the temporary folder's name"
+! grep -q "single-instance lock" "$work/squatted.log" || fail "no lock where another user holds the temporary folder's name"
+[ -e "$XDG_CONFIG_HOME/pictrans/PICTRANS201910121503.lock" ] || fail "the lock is not in the configuration folder"
+env -u XDG_RUNTIME_DIR TMPDIR="$work/squatted" "$program" 2>/dev/null &
+second=$!
+wait_exit $second || fail "a second start keeps running where another user holds the temporary folder's name"
+[ "$rc" = 1 ] || fail "a second start ended with $rc, not 1, where another user holds the temporary folder's name"
+kill -0 $squatted 2>/dev/null || fail "the first start ended when the second came"
+kill $squatted
+wait_exit $squatted || fail "the program did not end when told"
+[ -z "$(ls -A "$taken")" ] || fail "the program wrote into the squatted folder"
+
+# Without a runtime folder, a configuration folder that others may write is
+# no safe place for the lock: the program says so and ends with 1 rather
+# than run unguarded.
+mkdir -p "$work/openconfig/pictrans"
+chmod 777 "$work/openconfig/pictrans"
+env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$work/openconfig" "$program" 2>"$work/nolock.log" &
 nolock=$!
 pids+=($nolock)
 box=$(wait_window Pictrans) || fail "no message about the lock"
@@ -78,6 +106,6 @@ xdotool key Return
 wait_exit $nolock || fail "the program without a place for its lock keeps running"
 [ "$rc" = 1 ] || fail "without a place for its lock the program ended with $rc"
 grep -q "single-instance lock" "$work/nolock.log" || fail "no word about the lock on standard error"
-[ -z "$(ls -A "$work/elsewhere")" ] || fail "the program wrote into the squatted folder"
+[ -z "$(ls -A "$work/openconfig/pictrans")" ] || fail "the program wrote into a configuration folder others may write"
 
 echo "1 passed, 0 failed"

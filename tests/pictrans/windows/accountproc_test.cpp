@@ -255,15 +255,17 @@ TEST_F(AccountServerTest, ASignedInUsersInformationAndPhotoFillTheTitleArea) {
     EXPECT_NE(LoginImage().find("userimagefore"), std::string::npos);
 }
 
-TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothing) {
+TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothingButANumericIdIsTheUser) {
     User* user = User::GetInstance();
     user->UserId("10001");
     user->Nickname("旧昵称");
-    for (const char* reply : {R"({"success":"true","result":{"uid":"x"}})", R"({"success":true,"result":"x"})",
-                              R"({"success":true,"result":null})", R"({"success":true})",
-                              R"({"success":true,"result":{"uid":7,"nickname":["a"],"photo":{}}})",
-                              R"({"success":true,"result":{"nickname":"x","photo":"x"}})",
-                              R"({"success":true,"result":{"uid":"","nickname":"x"}})", "[1,2]", "not json"}) {
+    for (const char* reply :
+         {R"({"success":"true","result":{"uid":"x"}})", R"({"success":true,"result":"x"})",
+          R"({"success":true,"result":null})", R"({"success":true})",
+          R"({"success":true,"result":{"uid":7.5,"nickname":["a"],"photo":{}}})",
+          R"({"success":true,"result":{"uid":[7],"nickname":"x"}})",
+          R"({"success":true,"result":{"nickname":"x","photo":"x"}})",
+          R"({"success":true,"result":{"uid":"","nickname":"x"}})", "[1,2]", "not json"}) {
         server.SetReply("WeChat", "GetUserInfo", LocalApiServer::Reply::Json(reply));
         const size_t before = Sent("WeChat", "GetUserInfo").size();
         if (!main.GetHWND()) {
@@ -280,6 +282,16 @@ TEST_F(AccountServerTest, RepliesOfOtherShapesChangeNothing) {
         EXPECT_TRUE(user->NickPhotoPath().empty()) << reply;
         EXPECT_TRUE(Sent("System", "LoginStatistics").empty()) << reply;
     }
+    // A number is the user of that decimal text.
+    server.SetReply(
+        "WeChat", "GetUserInfo",
+        LocalApiServer::Reply::Json(R"({"success":true,"result":{"uid":42,"nickname":"新昵称"}})"));
+    OnNextDialog(nullptr, [](WindowImplBase& login) { login.Close(0); });
+    g_lpAccountProc->ShowLogin();
+    ASSERT_TRUE(WaitForSent("System", "LoginStatistics"));
+    EXPECT_EQ(Param(Sent("System", "LoginStatistics").back(), "user_id"), "42");
+    EXPECT_EQ(user->UserId(), "42");
+    EXPECT_EQ(user->Nickname(), "新昵称");
 }
 
 TEST_F(AccountServerTest, SigningInAsksForTheUsersInformation) {

@@ -3,6 +3,7 @@
 // output files themselves.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -225,6 +226,64 @@ TEST_F(BatchRunTest, TextWatermarkAtThePickedPlace) {
     }
     EXPECT_GT(red, 100);
     EXPECT_EQ(changedAbove, 0);
+}
+
+// Each position button places the text on its side of the picture: a
+// side's button left or right of (above or below) the middle, the middle
+// third of the other axis for 上, 下, 左 and 右.
+TEST_F(BatchRunTest, EachPositionButtonPutsTheTextOnItsSide) {
+    Press(L"mainoptaw");
+    constexpr int kSide = 136;
+    QImage white(kSide, kSide, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    ASSERT_TRUE(white.save(QString::fromStdString(In("white.png"))));
+    Drop(In("white.png"));
+    uitest::Find(main, L"pgawedtwmfontsize")->SetText(L"");
+    uitest::Type(uitest::Find(main, L"pgawedtwmfontsize"), "12");
+    uitest::Find(main, L"pgawedtwmtext")->SetText(L"");
+    uitest::Type(uitest::Find(main, L"pgawedtwmtext"), "WM");
+    const struct {
+        const wchar_t* button;
+        int dx, dy;  // -1 before the middle, 1 after it, 0 around it
+    } cases[] = {
+        {L"pgawbtnposleft", -1, 0},  {L"pgawbtnposlefttop", -1, -1},
+        {L"pgawbtnpostop", 0, -1},   {L"pgawbtnposrighttop", 1, -1},
+        {L"pgawbtnposright", 1, 0},  {L"pgawbtnposrightbottom", 1, 1},
+        {L"pgawbtnposbottom", 0, 1}, {L"pgawbtnposleftbottom", -1, 1},
+    };
+    // Where a coordinate may lie on one axis: the near half, the far half,
+    // or (for the mean) the middle half.
+    const auto fits = [&](int dir, int lo, int hi, double mean) {
+        if (dir < 0) return hi < kSide / 2;
+        if (dir > 0) return lo > kSide / 2;
+        return mean > kSide / 4 && mean < kSide * 3 / 4;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.button));
+        Press(c.button);
+        Convert();
+        ASSERT_EQ(Status(0), kOk);
+        const DecodedImage marked = DecodeRgb(Out("white2.png"));
+        ASSERT_EQ(marked.width, kSide);
+        int dark = 0, left = kSide, right = -1, top = kSide, bottom = -1;
+        double sumX = 0, sumY = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const unsigned char* p = marked.At(x, y);
+                if (p[0] + p[1] + p[2] > 3 * 128) continue;
+                ++dark;
+                sumX += x;
+                sumY += y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GT(dark, 20);
+        EXPECT_TRUE(fits(c.dx, left, right, sumX / dark)) << "x " << left << ".." << right;
+        EXPECT_TRUE(fits(c.dy, top, bottom, sumY / dark)) << "y " << top << ".." << bottom;
+    }
 }
 
 TEST_F(BatchRunTest, ImageWatermarkAtThePickedPlace) {

@@ -80,3 +80,33 @@ TEST_F(PickerTest, FollowsItsPlaceAndShowsOnlyOnTheWatermarkPage) {
     Press(L"mainoptcs");
     EXPECT_FALSE(picker->GetHostWidget()->isVisible());
 }
+
+// Each position button takes the marker as far toward its side as a drag
+// can: the mouse at the last point inside the circle on the way out.
+TEST_F(PickerTest, APositionButtonMovesTheMarkerAsFarAsADragCan) {
+    const struct {
+        const wchar_t* button;
+        int x, y;
+    } cases[] = {
+        {L"pgawbtnposleft", -7, 26},   {L"pgawbtnposlefttop", 2, 2},
+        {L"pgawbtnpostop", 26, -7},    {L"pgawbtnposrighttop", 50, 2},
+        {L"pgawbtnposright", 59, 26},  {L"pgawbtnposrightbottom", 50, 50},
+        {L"pgawbtnposbottom", 26, 59}, {L"pgawbtnposleftbottom", 2, 50},
+    };
+    for (const auto& c : cases) {
+        Press(c.button);
+        EXPECT_EQ(At().x, c.x) << win::ToUtf8(c.button);
+        EXPECT_EQ(At().y, c.y) << win::ToUtf8(c.button);
+    }
+    // The run reads the place, negative parts as 0.
+    Press(L"pgawbtnposleft");
+    EXPECT_EQ(ProcHelpers().GetWatermarkPosition().x, 0);
+    EXPECT_EQ(ProcHelpers().GetWatermarkPosition().y, 26);
+    // A drag goes on from where the button put the marker.
+    Press(L"pgawbtnposrightbottom");
+    Mouse(WM_LBUTTONDOWN, 55, 55);
+    Mouse(WM_MOUSEMOVE, 40, 44);
+    Mouse(WM_LBUTTONUP, 40, 44);
+    EXPECT_EQ(At().x, 32);
+    EXPECT_EQ(At().y, 36);
+}
