@@ -22,10 +22,11 @@ bool PullQrCode(HWND window, WPARAM reply, int& counter, std::string& guid) {
 namespace {
 
 // The user of a successful QR poll or code check ("result" of the reply),
-// stored: its "user_id" and "open_key". False when the reply names no user:
-// such a reply counts as a failure.
+// stored: its "user_id" (text, or a whole number as its decimal text) and
+// "open_key". False when the reply names no user: such a reply counts as a
+// failure.
 bool StoreSignedInUser(const Json::Value& result) {
-    const std::string userId = ReplyField::Text(result, "user_id");
+    const std::string userId = ReplyField::IdText(result, "user_id");
     if (userId.empty()) return false;
     User* user = User::GetInstance();
     user->UserId(userId);
