@@ -201,16 +201,21 @@ LocalApiServer::Reply LocalApiServer::Lookup(const std::string& key, const Reply
     return it == m_replies.end() ? missing : it->second;
 }
 
+// A request's reply is chosen before the request shows in Requests(): a
+// test that waits for a request and then sets another reply changes the
+// next one, never the one under way.
 void LocalApiServer::Routes(httplib::Server& server) {
     static const Reply kUnknown = Reply::Json(R"({"success":false,"msg":"unknown"})", 404);
     server.Get("/index.php", [this](const httplib::Request& req, httplib::Response& res) {
+        const Reply reply =
+            Lookup(req.get_param_value("class") + "/" + req.get_param_value("type"), kUnknown);
         Record(req);
-        Send(Lookup(req.get_param_value("class") + "/" + req.get_param_value("type"), kUnknown),
-             res);
+        Send(reply, res);
     });
     server.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const Reply reply = Lookup("files/" + std::string(req.matches[1]), kUnknown);
         Record(req);
-        Send(Lookup("files/" + std::string(req.matches[1]), kUnknown), res);
+        Send(reply, res);
     });
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         Record(req);

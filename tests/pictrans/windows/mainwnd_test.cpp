@@ -280,9 +280,9 @@ TEST_F(MainWndTest, ListRowsAreLaidOutOnceTheRefreshArrives) {
 TEST_F(MainWndTest, OnANarrowScreenTheListShrinks) {
     // The offscreen screen is 800 x 800: narrow, but high enough.
     Drop(Picture("a.png"));
-    uitest::ProcessEvents(150);
+    // The window lays itself out on its 100-millisecond timer.
     CControlUI* list = uitest::Find(main, L"pgfclsList_records");
-    EXPECT_EQ(list->GetFixedWidth(), 600);
+    EXPECT_TRUE(uitest::RunUntil([&] { return list->GetFixedWidth() == 600; }));
     EXPECT_EQ(list->GetFixedHeight(), 0);
     EXPECT_EQ(uitest::Find(main, L"pgfces_header_name_filename")->GetFixedWidth(), 100);
 }

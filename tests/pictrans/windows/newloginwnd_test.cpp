@@ -36,7 +36,14 @@ protected:
         ASSERT_NE(login.Create(nullptr, L"dd", UI_WNDSTYLE_DIALOG, WS_EX_TOOLWINDOW), nullptr);
         login.ShowWindow(true, false);
     }
+    // The test is the window's clock: its own one-second timers (3 the QR
+    // code's, 4 and 5 the send buttons') are stopped once they have
+    // started, so that the slow steps of a loaded machine add no ticks.
+    void StopOwnTimers() {
+        for (UINT_PTR timer : {3, 4, 5}) win::KillTimer(login.GetHWND(), timer);
+    }
     void Tick(UINT_PTR timer, int times = 1) {
+        StopOwnTimers();
         for (int i = 0; i < times; ++i) login.SendMessage(WM_TIMER, timer, 0);
     }
     std::wstring Text(const wchar_t* name) { return TextOf(login, name); }
@@ -51,9 +58,12 @@ protected:
         uitest::OnNextModal([act](QWidget*) { act(); });
         return login.ShowModal();
     }
-    // Waits until the QR code is on show.
+    // Waits until the QR code is on show, its countdown stopped.
     bool QrShown() {
-        return uitest::RunUntil([&] { return Text(L"lwlblqrcodeprompt") == L"请扫码登陆。"; });
+        const bool shown =
+            uitest::RunUntil([&] { return Text(L"lwlblqrcodeprompt") == L"请扫码登陆。"; });
+        StopOwnTimers();
+        return shown;
     }
     // A click on a control of the window as laid out now (a page just
     // shown, a button just made visible), and what follows it.
@@ -165,7 +175,14 @@ TEST_F(NewLoginTest, QrPollResults) {
             window.SendMessage(WM_TIMER, 3, 0);
             window.SendMessage(WM_TIMER, 3, 0);
             ASSERT_TRUE(WaitForSent("WeChat", "Polling", polls + 1));
-            uitest::ProcessEvents(300);
+            // What the reply does: the window closes, or its prompt says so;
+            // a reply that changes nothing gets a short while.
+            if (c.result == 0)
+                uitest::RunUntil([&] { return !window.GetHWND(); });
+            else if (c.prompt)
+                uitest::RunUntil([&] { return TextOf(window, L"lwlblqrcodeprompt") == c.prompt; });
+            else
+                uitest::ProcessEvents(300);
             prompt = window.GetHWND() ? TextOf(window, L"lwlblqrcodeprompt") : L"";
             window.Close(~0u);
         });
@@ -285,6 +302,7 @@ TEST_F(NewLoginTest, TheSendButtonsCountDownApartAndWaitAMinute) {
     ShowPage(0);
     Type(L"lgnrdtphonenumber", QStringLiteral("13800138000"));
     Press(L"lgnbtngetsms");
+    StopOwnTimers();
     ShowPage(2);
     Type(L"lgnbindrdtphonenumber", QStringLiteral("13900139000"));
     Press(L"lgnbindbtnsms");

@@ -73,10 +73,16 @@ TEST_F(PickerTest, ADragStaysInsideTheCircle) {
 }
 
 TEST_F(PickerTest, FollowsItsPlaceAndShowsOnlyOnTheWatermarkPage) {
+    const RECT before = uitest::Find(main, L"pgawposarea")->GetPos();
     win::ShowWindow(main.GetHWND(), SW_SHOWMAXIMIZED);
-    uitest::ProcessEvents(50);
-    const RECT place = uitest::Find(main, L"pgawposarea")->GetPos();
-    EXPECT_EQ(picker->GetHostWidget()->pos(), QPoint(place.left, place.top));
+    // The page lays itself out anew on the window's layout timer, and the
+    // picker follows its place.
+    auto followed = [&] {
+        const RECT place = uitest::Find(main, L"pgawposarea")->GetPos();
+        return place.left != before.left &&
+               picker->GetHostWidget()->pos() == QPoint(place.left, place.top);
+    };
+    EXPECT_TRUE(uitest::RunUntil(followed));
     Press(L"mainoptcs");
     EXPECT_FALSE(picker->GetHostWidget()->isVisible());
 }
