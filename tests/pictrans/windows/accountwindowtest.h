@@ -23,6 +23,13 @@ protected:
         setenv("PICTRANS_API_BASE", server.BaseAddress().c_str(), 1);
         User::GetInstance()->Logout();
         User::GetInstance()->NeedBingPhone(false);
+        // Nobody scans the QR code unless a test says so: a sign-in window
+        // polls every other second by itself, and on a loaded machine a
+        // test of another page lasts long enough for a poll whose answer
+        // "signed in" would close the window under it.
+        server.SetReply(
+            "WeChat", "Polling",
+            LocalApiServer::Reply::Json(R"({"success":true,"result":{"status":"waiting"}})"));
     }
     void TearDown() override {
         UiTest::TearDown();
