@@ -78,15 +78,19 @@ TEST_F(AccountTest, TheMenusVersionCheckAsksTheServerAndItsReplyIsRead) {
     LocalApiServer server;
     setenv("PICTRANS_API_BASE", server.BaseAddress().c_str(), 1);
     // The server's "current" answer shows the version.
-    uitest::OnNextModal([](QWidget* shown) { shown->close(); });
+    bool answered = false;
+    uitest::OnNextModal([&](QWidget* shown) {
+        answered = true;
+        shown->close();
+    });
     main.CheckUpdate();
     ASSERT_TRUE(server.WaitForRequests(1));
     const auto asked = server.Requests().front().params;
     EXPECT_EQ(asked.find("class")->second, "System");
     EXPECT_EQ(asked.find("type")->second, "Upgrade");
-    // The reply reaches the window, which frees it (the sanitizer run
-    // reports a reply left behind).
-    uitest::ProcessEvents(500);
+    // The reply reaches the window, which shows it and frees it (the
+    // sanitizer run reports a reply left behind).
+    EXPECT_TRUE(uitest::RunUntil([&] { return answered; }));
     unsetenv("PICTRANS_API_BASE");
 }
 
