@@ -105,3 +105,10 @@ bool OnlyRootMayChange(const std::string& path) {
     }
     return !WritableByOthers(last);
 }
+
+std::string TrustedKeyBeside(const std::string& helper) {
+    const size_t slash = helper.rfind('/');
+    if (slash == std::string::npos) return {};
+    const std::string key = helper.substr(0, slash + 1) + "signing-key.pem";
+    return OnlyRootMayChange(helper) && OnlyRootMayChange(key) ? key : std::string();
+}

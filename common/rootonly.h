@@ -26,3 +26,9 @@
 // whatever owner and modes it likes. Everything that cannot be looked at
 // (missing, no permission) fails too.
 bool OnlyRootMayChange(const std::string& path);
+
+// The project's signing key, "signing-key.pem", beside the installer helper
+// at helper: its path when OnlyRootMayChange holds for both the helper and
+// the key, else empty. The helper trusts no other key, and the program
+// elevates no helper that this refuses.
+std::string TrustedKeyBeside(const std::string& helper);

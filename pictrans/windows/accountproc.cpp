@@ -48,7 +48,6 @@ constexpr wchar_t kCancelQuestion[] = L"请勿退出更新,否则程序将自动
 constexpr char kSignatureSuffix[] = ".sig";
 // Beside the program; pkexec runs it as root. It trusts the key beside it.
 constexpr wchar_t kInstallHelper[] = L"pictrans-install";
-constexpr char kHelperKey[] = "signing-key.pem";
 
 void ExitAtOnce(int code) {
     std::fflush(nullptr);
@@ -96,16 +95,6 @@ std::wstring& InstallHelperOfTests() {
     return path;
 }
 
-// Whether root may run the helper: were it, its key or a folder above them
-// open to another user (a build or an unpacked tree of the user's own), a
-// program of that user's could swap one while the password is asked and
-// have its own code run as root.
-bool HelperIsRootsAlone(const std::wstring& helper) {
-    const std::string path = win::ToUtf8(helper);
-    const std::string key = path.substr(0, path.rfind('/') + 1) + kHelperKey;
-    return OnlyRootMayChange(path) && OnlyRootMayChange(key);
-}
-
 // Runs the installer as the administrator; ShellExecuteW's value. The
 // helper checks the signature again, as root, on a copy that only root can
 // change, and runs that copy: the file here stays the user's, and another
@@ -113,7 +102,11 @@ bool HelperIsRootsAlone(const std::wstring& helper) {
 INT_PTR StartInstaller(const std::wstring& installer) {
     const std::wstring helper =
         InstallHelperOfTests().empty() ? GetExeDir().str() + kInstallHelper : InstallHelperOfTests();
-    if (!HelperIsRootsAlone(helper)) return SE_ERR_ACCESSDENIED;
+    // Were the helper, its key or a folder above them open to another user
+    // (a build or an unpacked tree of the user's own), a program of that
+    // user's could swap one while the password is asked and have its own
+    // code run as root.
+    if (TrustedKeyBeside(win::ToUtf8(helper)).empty()) return SE_ERR_ACCESSDENIED;
     const std::wstring parameters = win::QuoteArgument(installer);
     return win::ShellExecuteW(nullptr, L"runas", helper.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
 }

@@ -43,7 +43,6 @@ namespace {
 constexpr int kFailed = 1;
 constexpr char kAptGet[] = "/usr/bin/apt-get";
 constexpr char kAsUserVariable[] = "PICTRANS_INSTALL_AS_USER";
-constexpr char kKeyName[] = "signing-key.pem";
 constexpr char kSignatureSuffix[] = ".sig";
 // All that the installer gets of an environment: the system's folders.
 constexpr char kInstallerPath[] =
@@ -67,16 +66,6 @@ std::string OwnPath() {
     const ssize_t got = readlink("/proc/self/exe", path.data(), path.size());
     if (got <= 0 || static_cast<size_t>(got) >= path.size()) return {};
     return std::string(path.data(), static_cast<size_t>(got));
-}
-
-// The key beside the file at self; empty when there is none to trust: a
-// helper or key that another user could have swapped would make that
-// user's code root's.
-std::string TrustedKey(const std::string& self) {
-    const size_t slash = self.rfind('/');
-    if (slash == std::string::npos) return {};
-    const std::string key = self.substr(0, slash + 1) + kKeyName;
-    return OnlyRootMayChange(self) && OnlyRootMayChange(key) ? key : std::string();
 }
 
 // Runs the program of argv[0] (an absolute path) and waits for it; 0 when
@@ -105,7 +94,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] != '/') return Fail("usage: pictrans-install /absolute/path/of/the/update");
     if (geteuid() != 0 && !std::getenv(kAsUserVariable)) return Fail("must run as root, through pkexec");
     umask(077);
-    const std::string key = TrustedKey(OwnPath());
+    const std::string key = TrustedKeyBeside(OwnPath());
     if (key.empty())
         return Fail("this helper, its signing key or a folder above them is not root's alone");
     PrivateFolder folder;
