@@ -80,6 +80,11 @@ bool FileExistsUtf8(const CDuiString& path) {
     return f != nullptr;
 }
 
+bool NameTaken(const CDuiString& path) {
+    struct stat st {};
+    return lstat(win::ToUtf8(path.str()).c_str(), &st) == 0;
+}
+
 bool IsDirectory(const CDuiString& path) {
     struct stat st {};
     return !path.IsEmpty() && stat(win::ToUtf8(path.str()).c_str(), &st) == 0 &&

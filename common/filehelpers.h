@@ -17,6 +17,9 @@ bool FileExists(const CDuiString& path);
 bool FileExistsUtf8(const CDuiString& path);
 // The path is an existing folder.
 bool IsDirectory(const CDuiString& path);
+// Any entry at all under the name, whatever its type or rights (a link is
+// not followed): a new file must never land on something that is there.
+bool NameTaken(const CDuiString& path);
 // Deletes an existing folder with all it holds (links are removed, not
 // followed); false for an empty path or a non-folder.
 bool DeleteFolder(const CDuiString& path);

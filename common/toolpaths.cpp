@@ -20,13 +20,6 @@ constexpr const wchar_t* kQlvTempFolder = L"qlvtmp";
 constexpr const wchar_t* kBmpTempFolder = L"tmtbmp";
 constexpr size_t kParamsTextLimit = 260;
 
-// Any entry at all, whatever its type or rights: a temporary name must never
-// land on something that is there.
-bool NameTaken(const CDuiString& path) {
-    struct stat st {};
-    return lstat(win::ToUtf8(path.str()).c_str(), &st) == 0;
-}
-
 void MakeFolder(const CDuiString& path, mode_t mode) {
     mkdir(win::ToUtf8(path.str()).c_str(), mode);
 }

@@ -3,6 +3,7 @@
 // sets the public option fields directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cximage/cximage.h"
@@ -27,6 +28,15 @@ struct MediaSize {
 // The side of the watermark position picker: positions count in 1/68ths of
 // the picture's width and height.
 constexpr int WATERMARK_POS_RANGE = 68;
+
+// ConvertImage's result when the pictures of a multi-picture source would
+// take page file names that other files hold: nothing was written, and the
+// output needs another name.
+constexpr int kPageFilesTaken = -2;
+
+// Where a multi-picture source's picture `page` (from 0) lands when it is
+// converted to output: "<stem>-<page>.<ext>", as ImageMagick names them.
+CDuiString PageFileOf(const CDuiString& output, size_t page);
 
 class ImageProc {
 public:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filehelpers.h"
 #include "common/pathsplit.h"
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
@@ -95,13 +96,15 @@ bool IsWholePicture(const CDuiString& path) {
     return picture.Load(path, CXIMAGE_FORMAT_UNKNOWN) && picture.IsValid();
 }
 
-// Where page n of dst lands: "<folder><stem>-<n>.<ext>", the name the tool
-// itself would have given it.
-CDuiString PageFileOf(const CDuiString& dst, size_t page) {
-    CDuiString stem, ext;
-    SplitExtension(dst, stem, ext);
-    CDuiString name = stem + L"-" + CDuiString(std::to_wstring(page));
-    return ext.IsEmpty() ? name : name + L"." + ext;
+// Page files replace no file that the caller did not vouch for. dst itself,
+// and with it its first page file, the caller has chosen: a first page file
+// there is its own earlier output's, whose set is replaced. Where the first
+// name is free, the other pages' names must be free too.
+bool PageNamesFree(const CDuiString& dst, size_t pages) {
+    if (NameTaken(PageFileOf(dst, 0))) return true;
+    for (size_t page = 1; page < pages; ++page)
+        if (NameTaken(PageFileOf(dst, page))) return false;
+    return true;
 }
 
 bool PutInPlace(const CDuiString& from, const CDuiString& to) {
@@ -128,6 +131,7 @@ int RunRoute(ImageProc& proc, const Route& route, const CommandText& text, const
     // The PDF writer loads each page itself and fails on what it cannot read.
     if (!pdf && !std::all_of(written.begin(), written.end(), IsWholePicture)) return route.failed;
     const bool single = FileNameOf(written.front()) == work.Output();
+    if (!single && !PageNamesFree(dst, written.size())) return kPageFilesTaken;
     for (size_t page = 0; page < written.size(); ++page) {
         const CDuiString target = single ? dst : PageFileOf(dst, page);
         const bool placed =
@@ -147,6 +151,13 @@ std::wstring Lower(std::wstring text) {
 }
 
 }  // namespace
+
+CDuiString PageFileOf(const CDuiString& output, size_t page) {
+    CDuiString stem, ext;
+    SplitExtension(output, stem, ext);
+    CDuiString name = stem + L"-" + CDuiString(std::to_wstring(page));
+    return ext.IsEmpty() ? name : name + L"." + ext;
+}
 
 int ImageProc::ConvertRafHeic(const CDuiString& src, const CDuiString& dst) {
     return RunRoute(*this, kTools20s, Finished(*this, dst, MagickCommand::Convert), src, dst);

@@ -1,7 +1,5 @@
 #include "pictrans/windows/prochelpers.h"
 
-#include <sys/stat.h>
-
 #include <cassert>
 #include <climits>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/filehelpers.h"
 #include "common/pathsplit.h"
 #include "common/settings.h"
 #include "pictrans/windows/filelistproc.h"
@@ -144,18 +143,18 @@ int CutToInt(float value) {
 
 CDuiString Decimal(int value) { return CDuiString(std::to_wstring(value)); }
 
-bool PathTaken(const CDuiString& path) {
-    struct stat st {};
-    return lstat(win::ToUtf8(path.str()).c_str(), &st) == 0;
-}
-
 // The output path itself, or the next free name beside it ("photo2 (1).jpg",
 // "photo2 (2).jpg", ...) when something the run may not replace lies there:
-// any entry but the row's own earlier output, and every row's source. Empty
-// when no free name is found.
+// any entry but the row's own earlier output, also under the name of the
+// first page file that a multi-picture source writes instead ("photo2-0.jpg");
+// every row's source; and the names `refused`. Empty when no free name is
+// found.
 CDuiString UnusedOutputPath(const CDuiString& path, const CDuiString& ownEarlier,
-                            const std::set<std::wstring>& sources) {
-    auto taken = [&](const CDuiString& p) { return sources.count(p.str()) || (p != ownEarlier && PathTaken(p)); };
+                            const std::set<std::wstring>& sources, const std::set<std::wstring>& refused) {
+    auto taken = [&](const CDuiString& p) {
+        return sources.count(p.str()) || refused.count(p.str()) ||
+               (p != ownEarlier && (NameTaken(p) || NameTaken(PageFileOf(p, 0))));
+    };
     if (!taken(path)) return path;
     CDuiString stem, ext, dir;
     SplitPath(path, stem, ext, dir);
@@ -190,11 +189,18 @@ public:
     }
     // One row's conversion: a free output path, the engine's result for it
     // (0 is a success with the output path, anything else a failure with an
-    // empty one).
+    // empty one). Where the pictures of a multi-picture source would take
+    // names that other files hold, the whole set goes to the next free name.
     template <typename Engine>
     void ConvertRow(CControlUI* row, const CDuiString& planned, Engine&& engine) {
-        const CDuiString output = UnusedOutputPath(planned, m_files->GetConvertedPath(row), m_sources);
-        Finish(row, output.IsEmpty() ? kNoOutputPath : engine(output), output);
+        const CDuiString ownEarlier = m_files->GetConvertedPath(row);
+        std::set<std::wstring> refused;
+        for (;;) {
+            const CDuiString output = UnusedOutputPath(planned, ownEarlier, m_sources, refused);
+            const int result = output.IsEmpty() ? kNoOutputPath : engine(output);
+            if (result != kPageFilesTaken) return Finish(row, result, output);
+            refused.insert(output.str());
+        }
     }
     void Finish(CControlUI* row, int result, const CDuiString& output) {
         m_files->SetStatus(row, result == 0 ? kRowConverted : kRowFailed);

@@ -119,6 +119,30 @@ TEST_F(MagickRoutes, MultiPageTiffCountsItsFirstPageFile) {
     EXPECT_EQ(proc.ConvertToJpeg(W(dir.file("missing.bmp")), W(dir.file("y.jpg"))), -1);
 }
 
+// Page files replace no one's file: where the first page's name is free, a
+// later page's name that is taken leaves the whole set unwritten and asks
+// for another name. A first page file there is the output's own earlier
+// set (the caller chose the name), which is replaced.
+TEST_F(MagickRoutes, PageFilesReplaceOnlyTheOutputsOwnEarlierSet) {
+    std::string page = Make("p.png", {"-size", "20x10", "xc:red"});
+    std::string tif = Make("three.tif", {page, page, page});
+    for (const char* target : {"y.jpg", "y.pdf"}) {
+        SCOPED_TRACE(target);
+        const std::string dst = dir.file(target);
+        const CDuiString second = PageFileOf(W(dst), 1);
+        ASSERT_TRUE(WriteFile(win::ToUtf8(second.str()), "someone else's"));
+        EXPECT_EQ(proc.ConvertImage(W(tif), W(dst)), kPageFilesTaken);
+        EXPECT_EQ(ReadFile(win::ToUtf8(second.str())), "someone else's");
+        EXPECT_FALSE(Exists(win::ToUtf8(PageFileOf(W(dst), 0).str())));
+        EXPECT_FALSE(Exists(win::ToUtf8(PageFileOf(W(dst), 2).str())));
+
+        ASSERT_TRUE(WriteFile(win::ToUtf8(PageFileOf(W(dst), 0).str()), "an earlier output"));
+        EXPECT_EQ(proc.ConvertImage(W(tif), W(dst)), 0);
+        EXPECT_NE(ReadFile(win::ToUtf8(second.str())), "someone else's");
+        EXPECT_NE(ReadFile(win::ToUtf8(PageFileOf(W(dst), 0).str())), "an earlier output");
+    }
+}
+
 TEST_F(MagickRoutes, PngWithAlphaIsFlattenedOnWhiteOrKeptAtItsSizeAsGif) {
     std::string png = Make("alpha.png", {"-size", "30x20", "xc:none", "-fill", "blue", "-draw",
                                          "rectangle 10,5 19,14"});

@@ -10,6 +10,8 @@
 #include "mainwindowtest.h"
 #include "pictrans/windows/prochelpers.h"
 #include "pictrans/windows/watermarkposwnd.h"
+#include "support/desktopopener.h"
+#include "support/isolatedhome.h"
 #include "support/magickcli.h"
 
 using namespace DuiLib;
@@ -110,6 +112,61 @@ TEST_F(BatchRunTest, AFileTheRunDidNotWriteIsNeverReplaced) {
     EXPECT_EQ(Output(0), Out("photo2 (1).jpg"));
     EXPECT_EQ(Output(2), Out("photo2 (2).jpg"));
     EXPECT_FALSE(std::filesystem::exists(Out("photo2 (3).jpg")));
+}
+
+// A source of several pictures is written as page files ("scan_Convert-0.jpg",
+// "scan_Convert-1.jpg", ...). None of them replaces a file that the run did
+// not write: a name is taken when its first page file is there, and where a
+// later page's name is taken the whole set takes the next free name.
+TEST_F(BatchRunTest, PageFilesReplaceNoFileTheRunDidNotWrite) {
+    const std::string page = Picture("page.png");
+    ASSERT_TRUE(RunConvert({page, page, page, In("scan.tif")}));
+    std::filesystem::create_directories(OutFolder());
+    const std::pair<std::string, std::string> others[] = {
+        {"scan_Convert-0.jpg", "an earlier run's"},
+        {"scan_Convert-1.jpg", "the user's"},
+        {"scan_Convert (1)-2.jpg", "a later page's name"},
+    };
+    for (const auto& [name, text] : others) ASSERT_TRUE(WriteFile(Out(name), text));
+    Drop(In("scan.tif"));
+    Choose({L"optradpgfcofjpg"});
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    EXPECT_EQ(Output(0), Out("scan_Convert (2).jpg"));
+    for (const char* name : {"scan_Convert (2)-0.jpg", "scan_Convert (2)-1.jpg", "scan_Convert (2)-2.jpg"})
+        EXPECT_EQ(Identify(Out(name), "%m %wx%h"), "JPEG 64x48") << name;
+    for (const auto& [name, text] : others) EXPECT_EQ(ReadFile(Out(name)), text) << name;
+    EXPECT_FALSE(std::filesystem::exists(Out("scan_Convert (1)-0.jpg")));
+    // Again: the row replaces its own set and takes no new name.
+    Convert();
+    EXPECT_EQ(Output(0), Out("scan_Convert (2).jpg"));
+    EXPECT_FALSE(std::filesystem::exists(Out("scan_Convert (3)-0.jpg")));
+    for (const auto& [name, text] : others) EXPECT_EQ(ReadFile(Out(name)), text) << name;
+}
+
+// A layered PSD and a JPG of one stem: the PSD's pages hold the row's name,
+// so the JPG takes the next one, and each row's open button opens its own
+// output (the PSD's first page file).
+TEST_F(BatchRunTest, RowsOfOneStemEachOpenTheirOwnOutput) {
+    const std::string layer = Picture("layer.png");
+    ASSERT_TRUE(RunConvert({layer, layer, In("hopper.psd")}));
+    Drop(QStringList{QString::fromStdString(In("hopper.psd")), QString::fromStdString(Picture("hopper.jpg"))});
+    Choose({L"optradpgfcofjpg"});
+    IsolatedHome home;
+    DesktopOpener opener(home);
+    for (int run = 0; run < 2; ++run) {
+        Convert();
+        ASSERT_EQ(Status(0), kOk);
+        ASSERT_EQ(Status(1), kOk);
+        EXPECT_EQ(Output(0), Out("hopper_Convert.jpg"));
+        EXPECT_EQ(Output(1), Out("hopper_Convert (1).jpg"));
+        PressInRow(0, L"pgfclsbtnopenfile");
+        EXPECT_EQ(opener.Opened(), Out("hopper_Convert-0.jpg"));
+        PressInRow(1, L"pgfclsbtnopenfile");
+        EXPECT_EQ(opener.Opened(), Out("hopper_Convert (1).jpg"));
+    }
+    EXPECT_EQ(Identify(Out("hopper_Convert-1.jpg"), "%m"), "JPEG");
+    EXPECT_FALSE(std::filesystem::exists(Out("hopper_Convert.jpg")));
 }
 
 TEST_F(BatchRunTest, AMissingOutputFolderIsMade) {
