@@ -50,6 +50,18 @@ compare photo.jpg "-quality 100% SRC -auto-orient -background white -alpha remov
 compare photo.tif "SRC -auto-orient -background white -alpha remove"
 compare alpha.png "SRC -auto-orient +repage -background white -flatten -alpha off"
 
+# Grey of the TIFF route into JPEG: the text before the picture was brought
+# into sRGB, and the text now. On an sRGB picture the step finds nothing to
+# do; on a CMYK one it is the conversion that makes the grey right.
+[ -s "$work/cmyk.tif" ] || convert "$work/photo.tif" -colorspace CMYK -compress lzw "$work/cmyk.tif"
+grey_before="-auto-orient -background white -alpha remove -grayscale Rec601Luma -quality 100"
+grey_now="-auto-orient -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma +profile icc,icm -quality 100"
+for src in photo.tif cmyk.tif; do
+  hyperfine -N --warmup 1 --runs "$runs" \
+    "/usr/bin/convert $work/$src $grey_before $work/grey-before.jpg" \
+    "/usr/bin/convert $work/$src $grey_now $work/grey-now.jpg"
+done
+
 for cmd in "$bin/magick_route_bench --once $photo $work/route.jpg" \
   "/usr/bin/convert -quality 100% $photo -auto-orient -background white -alpha remove $work/direct.jpg"; do
   peak=$(/usr/bin/time -v $cmd 2>&1 | awk '/Maximum resident/ {print $6}')

@@ -39,27 +39,47 @@ constexpr const wchar_t* kUpright = L" -auto-orient ";
 // so that a PSD's layers stay apart.
 constexpr const wchar_t* kOnWhite = L"-background white -alpha remove ";
 
+// The tool decodes a picture into the colour space it was stored in: a HEIC
+// into YCbCr, a CMYK TIFF or PSD into CMYK, a CIELab TIFF into Lab, and after
+// "-colorspace RGB" it works in linear light. Grey weighs the channels that
+// are there, so a picture that changes colour is first brought into sRGB,
+// where the kit's grey and black and white are computed too, and before it
+// is laid on white, which in CMYK or in linear light gives other tones. A
+// picture in sRGB already is left as it is.
+constexpr const wchar_t* kInSrgb = L"-colorspace sRGB ";
 // The kit's grey: ImageMagick's "-colorspace Gray" weighs by ITU-R 709.
 constexpr const wchar_t* kGrey = L"-grayscale Rec601Luma ";
 // Above half of the range is white: in 8 bits, 128 and up, as in the kit.
 constexpr const wchar_t* kTwoLevels = L"-threshold 50% ";
+// A grey picture keeps no colour profile: the source's RGB or CMYK profile
+// does not describe it, and viewers that manage colour would misread it.
+constexpr const wchar_t* kNoColourProfile = L"+profile icc,icm ";
 
 std::wstring Quoted(const CDuiString& path) { return win::QuoteArgument(path.str()); }
 
+bool ChangesColour(const MagickFinish& finish) {
+    return finish.colour != MagickFinish::Colour::AsIs;
+}
+
+// What comes before a route's own step that lays the picture on white.
+std::wstring BeforeOnWhite(const MagickFinish& finish) {
+    return ChangesColour(finish) ? kInSrgb : L"";
+}
+
 // The finish's options; onWhite when the text has laid the picture on white
-// already.
+// already (after BeforeOnWhite).
 std::wstring Finishing(const MagickFinish& finish, bool onWhite) {
-    std::wstring text;
+    std::wstring text = onWhite ? L"" : BeforeOnWhite(finish);
     switch (finish.colour) {
         case MagickFinish::Colour::AsIs:
             break;
         case MagickFinish::Colour::Gray:
-            text = kGrey;
+            text += std::wstring(kGrey) + kNoColourProfile;
             break;
         case MagickFinish::Colour::BlackWhite:
             // Laid on white before the threshold, so that a faint part
             // comes out white and not grey.
-            text = std::wstring(onWhite ? L"" : kOnWhite) + kGrey + kTwoLevels;
+            text += std::wstring(onWhite ? L"" : kOnWhite) + kGrey + kTwoLevels + kNoColourProfile;
             break;
     }
     if (finish.jpegQuality > 0) text += L"-quality " + std::to_wstring(finish.jpegQuality) + L" ";
@@ -219,8 +239,8 @@ CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiStr
 
 CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish) {
-    return CDuiString(L" convert " + Quoted(src) + kUpright + kOnWhite + Finishing(finish, true) +
-                      Quoted(dst));
+    return CDuiString(L" convert " + Quoted(src) + kUpright + BeforeOnWhite(finish) + kOnWhite +
+                      Finishing(finish, true) + Quoted(dst));
 }
 
 // The page offset and canvas that a PNG may carry (oFFs, vpAg) are dropped
@@ -228,7 +248,7 @@ CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
 // size, or off it.
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish) {
-    return CDuiString(L" convert " + Quoted(src) + kUpright +
+    return CDuiString(L" convert " + Quoted(src) + kUpright + BeforeOnWhite(finish) +
                       L"+repage  -background white -flatten -alpha off " + Finishing(finish, true) +
                       Quoted(dst));
 }

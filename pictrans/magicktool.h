@@ -74,7 +74,8 @@ CDuiString NeutralOutputName(const CDuiString& dst);
 // output's name.
 struct MagickFinish {
     enum class Colour { AsIs, Gray, BlackWhite };
-    // Gray: the kit's grey (luma of ITU-R 601 on the stored values).
+    // Gray: the kit's grey (luma of ITU-R 601 on the picture in sRGB), with
+    // no colour profile.
     // BlackWhite: transparent parts laid on white, that grey, then white
     // from 128 of 255 up and black below, as the kit's black and white.
     Colour colour = Colour::AsIs;
@@ -89,10 +90,12 @@ struct MagickFinish {
 // its orientation tag says, so that no output shows it sideways.
 namespace MagickCommand {
 // ` convert "<src>" -auto-orient <finish>"<dst>"`, where <finish> is
-//   "-grayscale Rec601Luma " for grey, "-background white -alpha remove
-//   -grayscale Rec601Luma -threshold 50% " for black and white (less the
-//   first part where the text lays the picture on white already), then
-//   "-quality <q> " for a JPEG; empty when the finish asks nothing.
+//   "-colorspace sRGB -grayscale Rec601Luma +profile icc,icm " for grey,
+//   "-colorspace sRGB -background white -alpha remove -grayscale Rec601Luma
+//   -threshold 50% +profile icc,icm " for black and white (where the text
+//   lays the picture on white itself, "-colorspace sRGB " comes before that
+//   step and the finish begins after it), then "-quality <q> " for a JPEG;
+//   empty when the finish asks nothing.
 CDuiString Convert(const CDuiString& src, const CDuiString& dst, const MagickFinish& finish = {});
 // ` convert "<src>" -auto-orient -normalize <finish>"<dst>"`
 CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst,
@@ -100,10 +103,12 @@ CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst,
 // ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB <finish>"<dst>"`
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst,
                      const MagickFinish& finish = {});
-// ` convert "<src>" -auto-orient -background white -alpha remove <finish>"<dst>"`
+// ` convert "<src>" -auto-orient [-colorspace sRGB ]-background white -alpha remove
+// <finish>"<dst>"`
 CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish = {});
-// ` convert "<src>" -auto-orient +repage  -background white -flatten -alpha off <finish>"<dst>"`
+// ` convert "<src>" -auto-orient [-colorspace sRGB ]+repage  -background white -flatten -alpha off
+// <finish>"<dst>"`
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish = {});
 // ` convert -quality <q>% "<src>" -auto-orient -background white -alpha remove "<dst>"`

@@ -19,6 +19,8 @@ packages=(
   imagemagick libheif1 libheif-examples libraw-bin dcraw
   qpdf poppler-utils libjpeg-turbo-progs libcpp-httplib-dev python3 zip unzip ffmpeg
   xdg-utils dbus-daemon
+  # an RGB colour profile for the pictures the tests make
+  icc-profiles-free
   # the test of the real program in an X server of its own
   xvfb xauth xdotool
   # benchmarks

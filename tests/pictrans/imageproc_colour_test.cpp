@@ -11,6 +11,7 @@
 #include "pdftools.h"
 #include "pictrans/imageproc.h"
 #include "support/capture.h"
+#include "support/heicfixture.h"
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "support/tifffixture.h"
@@ -41,9 +42,11 @@ const Patch kPatches[] = {
     {"rgb(128,128,128)", true},
     {"rgb(255,128,0)", true},
     // Transparent ones last: the grey keeps them, so only black and white
-    // is the same everywhere.
+    // is the same everywhere. Black at 60 % opacity is 102 on white, black;
+    // laid on white in linear light it would come out white.
     {"none", true},
     {"rgba(0,0,0,0.25)", true},
+    {"rgba(0,0,0,0.6)", false},
 };
 constexpr int kOpaquePatches = 7;
 constexpr int kWidth = kPatch * static_cast<int>(std::size(kPatches));
@@ -198,6 +201,155 @@ TEST_F(ColourAndQuality, ToolSourcesTurnGreyAndBlackAndWhiteAsTheKitDoes) {
         for (int i = 0; i < kOpaquePatches; ++i) {
             const int x = i * kPatch + kPatch / 2, y = kPatch / 2;
             EXPECT_NEAR(toolGrey.At(x, y)[0], kitGrey.At(x, y)[0], 1) << kPatches[i].colour;
+        }
+    }
+}
+
+// Sources that the tool decodes outside sRGB: CMYK, CIELab and YCbCr TIFFs,
+// a CMYK PSD of several pictures, HEICs (which ImageMagick decodes as
+// YCbCr), each of the patches red, green, blue and white. Their grey and
+// black and white are those of the picture in sRGB, as the kit gives them
+// for the same colours, on every target and every page.
+class ColourSpaces : public ColourAndQuality {
+protected:
+    static constexpr const char* kColours[] = {"red", "rgb(0,200,0)", "blue", "white"};
+    static constexpr int kColourCount = static_cast<int>(std::size(kColours));
+
+    void SetUp() override {
+        ColourAndQuality::SetUp();
+        patches = dir.file("patches.png");
+        std::vector<std::string> args = {
+            "-size", std::to_string(kPatch * kColourCount) + "x" + std::to_string(kPatch),
+            "xc:none"};
+        for (int i = 0; i < kColourCount; ++i)
+            args.insert(args.end(), {"-fill", kColours[i], "-draw",
+                                     "rectangle " + std::to_string(i * kPatch) + ",0 " +
+                                         std::to_string(i * kPatch + kPatch - 1) + "," +
+                                         std::to_string(kPatch - 1)});
+        args.push_back(patches);
+        ASSERT_TRUE(RunConvert(args));
+    }
+
+    // The patches as name, made by convert with the arguments after the
+    // picture (a plain name, renamed: convert reads a name as a pattern).
+    std::string Made(const std::string& name, std::vector<std::string> after, int copies = 1) {
+        std::vector<std::string> args(static_cast<size_t>(copies), patches);
+        args.insert(args.end(), after.begin(), after.end());
+        const std::string made = dir.file("made" + name.substr(name.rfind('.')));
+        args.push_back(made);
+        EXPECT_TRUE(RunConvert(args)) << name;
+        fs::rename(made, dir.file(name));
+        return dir.file(name);
+    }
+
+    // The grey of each patch as the kit makes it of the same colours.
+    std::vector<int> KitGrey() {
+        const std::string bmp = Made("patches.bmp", {});
+        const std::string kit = dir.file("kit grey.bmp");
+        proc.SetColorMode(static_cast<int>(ColorMode::Gray));
+        EXPECT_EQ(proc.ConvertImage(W(bmp), W(kit)), 0);
+        return PatchTones(kit);
+    }
+
+    static std::vector<int> PatchTones(const std::string& path) {
+        const DecodedImage image = path.ends_with(".pdf") ? FirstPdfImage(path) : DecodeRgb(path);
+        std::vector<int> tones;
+        if (image.width != kPatch * kColourCount) return tones;
+        for (int i = 0; i < kColourCount; ++i) {
+            const unsigned char* p = image.At(i * kPatch + kPatch / 2, kPatch / 2);
+            if (p[0] != p[1] || p[1] != p[2]) return {};  // not grey
+            tones.push_back(p[0]);
+        }
+        return tones;
+    }
+
+    std::string patches;
+};
+
+TEST_F(ColourSpaces, GreyAndBlackAndWhiteAreThoseOfThePictureInSrgb) {
+    const std::vector<int> kit = KitGrey();
+    ASSERT_EQ(kit, (std::vector<int>{76, 117, 29, 255}));
+    const std::string heic = dir.file("libheif.heic");
+    ASSERT_TRUE(WriteTurnedHeic(patches, heic, 1));
+    // near: how far the source's own samples may put a grey off (8-bit Lab
+    // and a HEIC's coding are not exact).
+    const struct {
+        std::string source;
+        int pages;
+        int near;
+    } sources[] = {
+        {Made("cmyk.tif", {"-colorspace", "CMYK"}), 1, 1},
+        {Made("cmyk.psd", {"-colorspace", "CMYK"}, 2), 2, 1},
+        {Made("lab.tif", {"-colorspace", "Lab"}), 1, 2},
+        {Made("ycbcr.tif", {"-colorspace", "YCbCr"}), 1, 1},
+        {Made("magick.heic", {}), 1, 3},
+        {heic, 1, 3},
+    };
+    ASSERT_EQ(Identify(sources[0].source, "%[colorspace]"), "CMYK");
+    ASSERT_EQ(Identify(sources[1].source, "%[colorspace]"), "CMYK");
+    ASSERT_EQ(Identify(sources[2].source, "%[colorspace]"), "CIELab");
+    ASSERT_EQ(Identify(sources[3].source, "%[colorspace]"), "YCbCr");
+    ASSERT_EQ(Identify(sources[4].source, "%[colorspace]"), "YCbCr");
+    int n = 0;
+    for (ColorMode mode : {ColorMode::Gray, ColorMode::BlackWhite}) {
+        proc.SetColorMode(static_cast<int>(mode));
+        for (const auto& [source, pages, near] : sources) {
+            for (const char* target : {"jpg", "jpeg", "png", "gif", "bmp", "pdf"}) {
+                const std::string dst = dir.file("out" + std::to_string(++n) + "." + target);
+                SCOPED_TRACE(fs::path(source).filename().string() + " to " + target +
+                             (mode == ColorMode::Gray ? " in grey" : " in black and white"));
+                ASSERT_EQ(proc.ConvertImage(W(source), W(dst)), 0);
+                // A JPEG (also a PDF's page) may be off by a few more.
+                const bool lossy = std::string(target) == "jpg" || std::string(target) == "jpeg" ||
+                                   std::string(target) == "pdf";
+                // A GIF holds the pictures as its frames; the others are
+                // written as page files.
+                const int files = std::string(target) == "gif" ? 1 : pages;
+                for (int page = 0; page < files; ++page) {
+                    const std::string out =
+                        files == 1 ? dst : win::ToUtf8(PageFileOf(W(dst), page).str());
+                    const std::vector<int> tones = PatchTones(out);
+                    ASSERT_EQ(tones.size(), kit.size()) << "page " << page;
+                    for (size_t i = 0; i < kit.size(); ++i) {
+                        const int want = mode == ColorMode::Gray ? kit[i] : kit[i] >= 128 ? 255 : 0;
+                        EXPECT_NEAR(tones[i], want, near + (lossy ? 3 : 0))
+                            << kColours[i] << ", page " << page;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A grey picture carries no colour profile of the source's (here an RGB
+// one): the profile would say its one channel is something else. The
+// source's own colours keep theirs.
+TEST_F(ColourSpaces, GreyOutputsCarryNoColourProfileOfTheSource) {
+    const std::string profile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+    if (!fs::exists(profile)) GTEST_SKIP() << "no RGB colour profile at " << profile;
+    // Every ICC profile has this signature at byte 36; a PNG's is compressed.
+    auto carriesProfile = [](const std::string& path) {
+        const std::string bytes = ReadFile(path);
+        return bytes.find(path.ends_with(".png") ? "iCCP" : "acsp") != std::string::npos;
+    };
+    int n = 0;
+    // (ImageMagick writes no PSD with a profile that it can read again.)
+    for (const char* ext : {"png", "tif"}) {
+        const std::string source = Made(std::string("profiled.") + ext, {"-profile", profile});
+        ASSERT_TRUE(carriesProfile(source)) << ext;
+        for (ColorMode mode : {ColorMode::Original, ColorMode::Gray, ColorMode::BlackWhite}) {
+            proc.SetColorMode(static_cast<int>(mode));
+            for (const char* target : {"jpg", "png", "gif"}) {
+                const std::string dst = dir.file("profiled" + std::to_string(++n) + "." + target);
+                SCOPED_TRACE(std::string(ext) + " to " + target + " in mode " +
+                             std::to_string(static_cast<int>(mode)));
+                ASSERT_EQ(proc.ConvertImage(W(source), W(dst)), 0);
+                if (mode != ColorMode::Original) {
+                    EXPECT_FALSE(carriesProfile(dst));
+                } else if (std::string(target) == "jpg") {
+                    EXPECT_TRUE(carriesProfile(dst));
+                }
+            }
         }
     }
 }

@@ -42,25 +42,26 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
         {MagickCommand::JpegQuality(100, s, d),
          LR"( convert -quality 100% "/in/a b.heic" -auto-orient -background white -alpha remove "/out/a b.jpg")"},
         {MagickCommand::Identify(s), LR"( identify "/in/a b.heic")"},
-        // A batch's colour mode and JPEG quality, right before the output;
+        // A batch's colour mode and JPEG quality, right before the output:
+        // grey is taken of the picture in sRGB and keeps no colour profile;
         // black and white lays the picture on white first where the text
-        // does not already.
+        // does not already, and in sRGB where the text does.
         {MagickCommand::Convert(s, d, {grey, 0}),
-         LR"( convert "/in/a b.heic" -auto-orient -grayscale Rec601Luma "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -grayscale Rec601Luma +profile icc,icm "/out/a b.jpg")"},
         {MagickCommand::Convert(s, d, {asIs, 51}),
          LR"( convert "/in/a b.heic" -auto-orient -quality 51 "/out/a b.jpg")"},
         {MagickCommand::Convert(s, d, {bw, 1}),
-         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove -grayscale Rec601Luma -threshold 50% -quality 1 "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% +profile icc,icm -quality 1 "/out/a b.jpg")"},
         {MagickCommand::ConvertNormalized(s, d, {grey, 100}),
-         LR"( convert "/in/a b.heic" -auto-orient -normalize -grayscale Rec601Luma -quality 100 "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient -normalize -colorspace sRGB -grayscale Rec601Luma +profile icc,icm -quality 100 "/out/a b.jpg")"},
         {MagickCommand::Thumbnail(s, 640, 480, d, {bw, 0}),
-         LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% +profile icc,icm "/out/a b.jpg")"},
         {MagickCommand::ConvertOnWhite(s, d, {bw, 75}),
-         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove -grayscale Rec601Luma -threshold 50% -quality 75 "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% +profile icc,icm -quality 75 "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d, {grey, 0}),
-         LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off -grayscale Rec601Luma "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB +repage  -background white -flatten -alpha off -grayscale Rec601Luma +profile icc,icm "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d, {bw, 0}),
-         LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off -grayscale Rec601Luma -threshold 50% "/out/a b.jpg")"},
+         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB +repage  -background white -flatten -alpha off -grayscale Rec601Luma -threshold 50% +profile icc,icm "/out/a b.jpg")"},
         // Nothing asked, nothing added.
         {MagickCommand::Thumbnail(s, 1, 2, d, {asIs, 0}),
          LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 1x2  -colorspace RGB "/out/a b.jpg")"},
