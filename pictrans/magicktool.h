@@ -104,11 +104,11 @@ CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst,
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst,
                      const MagickFinish& finish = {});
 // ` convert "<src>" -auto-orient [-colorspace sRGB ]-background white -alpha remove
-// <finish>"<dst>"`
+// <finish>"<dst>"`, the bracketed step where the finish changes the colours
 CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish = {});
 // ` convert "<src>" -auto-orient [-colorspace sRGB ]+repage  -background white -flatten -alpha off
-// <finish>"<dst>"`
+// <finish>"<dst>"`, the same
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish = {});
 // ` convert -quality <q>% "<src>" -auto-orient -background white -alpha remove "<dst>"`
