@@ -2,16 +2,21 @@
 // out here, on an update signed with a key made here, in a download folder
 // of another user's. It installs only from a folder that root alone can
 // change, takes the signature before it reads a byte of the update, and
-// starts the installer with a umask and an environment of its own.
+// starts the installer with a umask and an environment of its own; and it
+// loads no library from a folder named in its own file.
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,51 @@ constexpr char kSystemPath[] = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bi
 // The helper is built beside the test programs.
 std::string BuiltHelper() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pictrans-install";
+}
+
+// The tags of the dynamic section of a 64-bit ELF file, as the loader finds
+// it (the PT_DYNAMIC segment); empty when there is none or the file is not
+// such a file.
+std::vector<Elf64_Sxword> DynamicTags(const std::string& path) {
+    const std::string elf = ReadFile(path);
+    Elf64_Ehdr eh{};
+    if (elf.size() < sizeof eh) return {};
+    std::memcpy(&eh, elf.data(), sizeof eh);
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_phentsize != sizeof(Elf64_Phdr))
+        return {};
+    // Everything read must lie inside the file.
+    const auto inside = [&](Elf64_Off offset, Elf64_Xword size) {
+        return offset <= elf.size() && size <= elf.size() - offset;
+    };
+    std::vector<Elf64_Sxword> tags;
+    for (Elf64_Half i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph{};
+        const Elf64_Off at = eh.e_phoff + Elf64_Off{i} * sizeof ph;
+        if (!inside(at, sizeof ph)) return {};
+        std::memcpy(&ph, elf.data() + at, sizeof ph);
+        if (ph.p_type != PT_DYNAMIC || !inside(ph.p_offset, ph.p_filesz)) continue;
+        for (Elf64_Xword offset = 0; offset + sizeof(Elf64_Dyn) <= ph.p_filesz;
+             offset += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry{};
+            std::memcpy(&entry, elf.data() + ph.p_offset + offset, sizeof entry);
+            if (entry.d_tag == DT_NULL) break;
+            tags.push_back(entry.d_tag);
+        }
+    }
+    return tags;
+}
+
+// pkexec runs the helper as root, maybe straight from a build folder that
+// its user can write: a run path there would let that user's libraries
+// into it. It needs none: it links the system's libraries and our static
+// ones.
+TEST(InstallerHelperFileTest, ItNamesNoFolderToLoadLibrariesFrom) {
+    const std::vector<Elf64_Sxword> tags = DynamicTags(BuiltHelper());
+    ASSERT_NE(std::count(tags.begin(), tags.end(), DT_NEEDED), 0)
+        << "no dynamic section read from " << BuiltHelper();
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), DT_RPATH), 0);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), DT_RUNPATH), 0);
 }
 
 class InstallerHelperTest : public ::testing::Test {
