@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/rootsalone.h"
 #include "support/scratchdir.h"
 
 namespace {
@@ -38,8 +39,7 @@ protected:
     void SetUp() override {
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can make files of root's and of another user";
-        if (!OnlyRootMayChange(dir.path()))
-            GTEST_SKIP() << "the temporary folder " << dir.path() << " is not root's alone";
+        if (base.empty()) GTEST_SKIP() << "no temporary folder here is root's alone";
     }
 
     // A fresh tree of root's: top/, top/other/ and top/folder/ (0755) and
@@ -64,7 +64,8 @@ protected:
         return OnlyRootMayChange(top + c.check);
     }
 
-    ScratchDir dir;
+    const std::string base = FolderOfRootsAlone();
+    ScratchDir dir{base};
     int m_cases = 0;
 };
 

@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/rootonly.h"
 #include "process/cmdline.h"
 #include "process/process.h"
+#include "support/rootsalone.h"
 #include "support/scratchdir.h"
 #include "support/signingkey.h"
 #include "win/errors.h"
@@ -89,8 +89,7 @@ public:
     void SetUp() override {
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can lay out a program folder of root's alone";
-        if (!OnlyRootMayChange(dir.path()))
-            GTEST_SKIP() << "the temporary folder " << dir.path() << " is not root's alone";
+        if (base.empty()) GTEST_SKIP() << "no temporary folder here is root's alone";
         // top/program/ holds the helper and its key, as an installed
         // program's folder does; download/ is the user's.
         for (const char* folder : {"top", "top/program", "download", "out"})
@@ -133,7 +132,8 @@ public:
         return helper.ExitCode();
     }
 
-    ScratchDir dir;
+    const std::string base = FolderOfRootsAlone();
+    ScratchDir dir{base};
     TestSigningKey m_key;
 };
 
