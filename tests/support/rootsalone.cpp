@@ -2,6 +2,7 @@
 
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 
 #include <cstdlib>
@@ -12,9 +13,11 @@ namespace {
 bool LooksRootsAlone(const std::string& folder) {
     struct stat st {};
     struct statfs fs {};
+    struct statvfs mount {};
     return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0 &&
            ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0) &&
-           statfs(folder.c_str(), &fs) == 0 && fs.f_type != FUSE_SUPER_MAGIC;
+           statfs(folder.c_str(), &fs) == 0 && fs.f_type != FUSE_SUPER_MAGIC &&
+           statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_NOSUID) == 0;
 }
 
 // Each folder from / down to folder, which is absolute and plain (no ".",

@@ -11,6 +11,7 @@
 // The first of $TMPDIR, /tmp and /var/tmp that is reached from / through
 // folders alone, none of them a link, each root's and closed to writing by
 // its group and others unless sticky (as /tmp is: root's entries there are
-// root's to change), on file systems that report their owners truthfully
-// (not FUSE). Empty when there is none.
+// root's to change), on file systems that no user may have mounted (not
+// FUSE, not nosuid): a machine's /tmp may be a nosuid tmpfs. Empty when
+// there is none.
 std::string FolderOfRootsAlone();

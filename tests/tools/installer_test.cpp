@@ -25,6 +25,7 @@
 #include "support/rootsalone.h"
 #include "support/scratchdir.h"
 #include "support/signingkey.h"
+#include "support/tmpfsmount.h"
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/text.h"
@@ -120,9 +121,10 @@ public:
 
     // The helper's exit code, run as root with an environment of the
     // caller's that it must not hand on.
-    DWORD RunHelper() {
+    DWORD RunHelper() { return RunHelper(Helper()); }
+    DWORD RunHelper(const std::string& program) {
         win::ProcessStart start;
-        start.application = win::FromUtf8(Helper());
+        start.application = win::FromUtf8(program);
         start.commandLine = L"pictrans-install " + win::QuoteArgument(win::FromUtf8(Update()));
         start.environment = {L"PATH=" + win::FromUtf8(dir.file("download")) + L":/usr/bin:/bin",
                              L"PICTRANS_LEAK=1"};
@@ -173,6 +175,25 @@ TEST_F(InstallerHelperTest, NothingRunsWhereAnotherUserCouldChangeTheHelperOrIts
         c.open(*this);
         EXPECT_EQ(RunHelper(), 1u) << c.what;
         EXPECT_FALSE(std::filesystem::exists(Result())) << c.what;
+    }
+}
+
+// A user may mount removable media and loop images (through udisks), with
+// files of root's in them as prepared elsewhere, and swap them while the
+// password is asked; such mounts are always nosuid. The helper and its key
+// on a tmpfs of their own: nothing runs from a nosuid one.
+TEST_F(InstallerHelperTest, NothingRunsFromANosuidMount) {
+    for (const bool nosuid : {true, false}) {
+        const std::string mounted = dir.file(nosuid ? "nosuid" : "plain");
+        ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
+        TmpfsMount mount(mounted, nosuid);
+        if (!mount.failure().empty()) GTEST_SKIP() << mount.failure();
+        const std::string helper = mounted + "/pictrans-install";
+        std::filesystem::copy_file(Helper(), helper);
+        std::filesystem::copy_file(Key(), mounted + "/signing-key.pem");
+        std::filesystem::remove(Result());
+        EXPECT_EQ(RunHelper(helper), nosuid ? 1u : 0u) << nosuid;
+        EXPECT_EQ(std::filesystem::exists(Result()), !nosuid) << nosuid;
     }
 }
 
