@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -33,13 +34,25 @@ bool MayPassThrough(const struct stat& st) {
     return !WritableByOthers(st) || (st.st_mode & S_ISVTX) != 0;
 }
 
+// Whether the file system of fd may be one that a user mounted: FUSE, whose
+// process reports whatever owners it likes, or anything mounted nosuid, as
+// every mount that a user may make (removable media, loop images) is. Such
+// a file system shows what its user prepared and can be swapped, with all
+// that lies on it and below it, while the password is asked: so it counts
+// against every entry of the walk, not only the file at its end.
+bool MaybeMountedByAUser(int fd) {
+    struct statfs fs {};
+    struct statvfs mount {};
+    return fstatfs(fd, &fs) != 0 || fs.f_type == FUSE_SUPER_MAGIC || fstatvfs(fd, &mount) != 0 ||
+           (mount.f_flag & ST_NOSUID) != 0;
+}
+
 // name inside folder, a link itself rather than what it names; true when it
-// is root's and lies on a file system that reports its owners truthfully.
+// is root's and lies on a file system that no user mounted.
 bool OpenRootsEntry(int folder, const char* name, Entry& entry) {
     entry.fd.reset(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct statfs fs {};
     return entry.fd && fstat(entry.fd.get(), &entry.st) == 0 && entry.st.st_uid == 0 &&
-           fstatfs(entry.fd.get(), &fs) == 0 && fs.f_type != FUSE_SUPER_MAGIC;
+           !MaybeMountedByAUser(entry.fd.get());
 }
 
 // The non-empty components of path, in front of those still to walk. A

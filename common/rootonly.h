@@ -22,9 +22,11 @@
 // kernel allows. Nothing is looked up through a link before the link has
 // passed, and ".." goes back to the folder that was checked before.
 //
-// Anything on a FUSE file system fails: the process behind it reports
-// whatever owner and modes it likes. Everything that cannot be looked at
-// (missing, no permission) fails too.
+// A path fails when the file or any folder on the way lies on a file system
+// that a user may have mounted: FUSE, whose process reports whatever owner
+// and modes it likes, or any mount with nosuid, as a user's removable media
+// and loop images always are. Everything that cannot be looked at (missing,
+// no permission) fails too.
 bool OnlyRootMayChange(const std::string& path);
 
 // The project's signing key, "signing-key.pem", beside the installer helper

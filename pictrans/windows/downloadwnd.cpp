@@ -31,7 +31,9 @@ std::wstring Figure(double value) {
 DownloadWnd::DownloadWnd(std::string url, std::string fileName, int noAutoStart)
     : m_strUrl(std::move(url)), m_strFileName(std::move(fileName)), m_nNoAutoStart(noAutoStart) {}
 
-DownloadWnd::~DownloadWnd() = default;
+// What arrived and was not handed to the on-done callback goes with the
+// window: a cancel, or a window closed while the signature downloads.
+DownloadWnd::~DownloadWnd() { DiscardDownloads(); }
 
 void DownloadWnd::SetCallbacks(std::wstring title, DownloadDoneCallback onDone,
                                DownloadCloseCallback onClose) {
@@ -112,6 +114,12 @@ void DownloadWnd::ShowProgress(const ProgressInfo& progress) {
 }
 
 void DownloadWnd::OnSaved(const std::string& path, PackageType type) {
+    // Saved just before a confirmed cancel took effect.
+    if (m_lpRecord && m_lpRecord->cancel) {
+        std::remove(path.c_str());
+        DiscardDownloads();
+        return;
+    }
     if (m_strInstaller.empty()) {
         // The installer is whole; its signature comes next.
         m_strInstaller = path;
@@ -121,17 +129,27 @@ void DownloadWnd::OnSaved(const std::string& path, PackageType type) {
     m_lpRecord = nullptr;
     if (m_lpProgress) m_lpProgress->SetValue(m_lpProgress->GetMaxValue());
     if (m_lpProgressLbl) m_lpProgressLbl->SetText(L"下载完成，正在启动安装程序…");
-    if (m_onDone) RunCallback([this, type] { m_onDone(m_hWnd, m_strInstaller, type); });
+    // From here the files are the callback's.
+    const std::string installer = std::exchange(m_strInstaller, std::string());
+    if (m_onDone) RunCallback([this, &installer, type] { m_onDone(m_hWnd, installer, type); });
 }
 
 void DownloadWnd::OnFailed(PackageType type) {
     // Only one download runs at a time: this one has ended.
     m_lpRecord = nullptr;
-    // An installer whose signature did not arrive is of no use, and must
-    // not lie about to be started some other way.
-    if (!m_strInstaller.empty()) std::remove(m_strInstaller.c_str());
-    m_strInstaller.clear();
+    DiscardDownloads();
     if (m_onDone) RunCallback([this, type] { m_onDone(m_hWnd, std::string(), type); });
+}
+
+void DownloadWnd::DiscardDownloads() {
+    // An installer without its signature is of no use, and must not lie
+    // about to be started some other way.
+    if (!m_strInstaller.empty()) {
+        std::remove(m_strInstaller.c_str());
+        std::remove((m_strInstaller + kSignatureSuffix).c_str());
+        m_strInstaller.clear();
+    }
+    for (const auto& [path, type] : std::exchange(m_pendingSaved, {})) std::remove(path.c_str());
 }
 
 void DownloadWnd::RunCallback(const std::function<void()>& callback) {
@@ -144,14 +162,18 @@ void DownloadWnd::RunCallback(const std::function<void()>& callback) {
     }
     // A download that ended while the user confirmed its cancel is dropped.
     if (m_lpRecord && m_lpRecord->cancel) {
-        m_pendingSaved.clear();
+        DiscardDownloads();
         m_pendingFailure.reset();
     }
-    for (auto saved = std::exchange(m_pendingSaved, {}); const auto& [path, type] : saved) {
+    auto saved = std::exchange(m_pendingSaved, {});
+    for (auto next = saved.begin(); next != saved.end(); ++next) {
         // A callback of an earlier one may have closed the window or left
-        // the rest waiting again.
-        if (m_bInCallback || m_pendingClose || !m_hWnd) break;
-        OnSaved(path, type);
+        // the rest waiting again: they wait, or go with the window.
+        if (m_bInCallback || m_pendingClose || !m_hWnd) {
+            m_pendingSaved.insert(m_pendingSaved.begin(), next, saved.end());
+            break;
+        }
+        OnSaved(next->first, next->second);
     }
     // A failure ends the download that runs: it comes after what was saved.
     if (m_pendingFailure && !m_bInCallback && !m_pendingClose && m_hWnd)

@@ -2,11 +2,11 @@
 // and then its detached signature (the same address with ".sig", saved under
 // the file name with ".sig") into the temporary folder, the window shows the
 // progress, and once both are whole the on-done callback gets the
-// installer's path; when either download fails (Keystone's
-// WM_PACKAGE_FAILED), it gets an empty path, and an installer that came
-// without its signature is deleted. Its close button asks the
-// on-close callback, which may cancel the download and close the window
-// (WM_DOWNLOAD_CLOSE).
+// installer's path, and the two files are then the callback's. When either
+// download fails (Keystone's WM_PACKAGE_FAILED), it gets an empty path.
+// Its close button asks the on-close callback, which may cancel the
+// download and close the window (WM_DOWNLOAD_CLOSE). What was saved and not
+// handed on (after a failure, a cancel, a close) is deleted.
 //
 // Made with new; it deletes itself when its window is gone. It is never
 // closed while one of its callbacks runs: a close asked meanwhile, and a
@@ -52,6 +52,8 @@ private:
     void ShowProgress(const ProgressInfo& progress);
     void OnSaved(const std::string& path, PackageType type);
     void OnFailed(PackageType type);
+    // Deletes the downloads that were saved and not handed on.
+    void DiscardDownloads();
     // Runs a callback with the window kept open, then does what waited.
     void RunCallback(const std::function<void()>& callback);
 

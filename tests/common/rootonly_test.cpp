@@ -1,6 +1,6 @@
 // Whether only root can change a path: a small tree made under a fresh
 // folder for each case, with a part of it given to another user (nobody)
-// or opened to others, and links on the way.
+// or opened to others, links on the way, and file systems mounted on it.
 #include "common/rootonly.h"
 
 #include <sys/stat.h>
@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/rootsalone.h"
 #include "support/scratchdir.h"
+#include "support/tmpfsmount.h"
 
 namespace {
 
@@ -38,8 +40,7 @@ protected:
     void SetUp() override {
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can make files of root's and of another user";
-        if (!OnlyRootMayChange(dir.path()))
-            GTEST_SKIP() << "the temporary folder " << dir.path() << " is not root's alone";
+        if (base.empty()) GTEST_SKIP() << "no temporary folder here is root's alone";
     }
 
     // A fresh tree of root's: top/, top/other/ and top/folder/ (0755) and
@@ -64,7 +65,8 @@ protected:
         return OnlyRootMayChange(top + c.check);
     }
 
-    ScratchDir dir;
+    const std::string base = FolderOfRootsAlone();
+    ScratchDir dir{base};
     int m_cases = 0;
 };
 
@@ -120,6 +122,37 @@ TEST_F(RootOnlyTest, ALinkPassesWhenRootOwnsItAndItsTargetPasses) {
         {"a dangling link", "link", false, nullptr, nullptr, 0, Links{{"link", "missing"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c), c.trusted) << c.what;
+}
+
+// What a user may mount (removable media, loop images, through udisks) is
+// always nosuid. It shows the owners and modes that its user prepared, and
+// can be swapped while the password is asked, everything on it and below
+// it with it.
+TEST_F(RootOnlyTest, NothingOnOrBelowANosuidMountPasses) {
+    const struct {
+        const char* what;
+        bool outerNosuid, innerNosuid;
+        bool trusted;
+    } cases[] = {
+        {"plain mounts", false, false, true},
+        {"the file's own mount nosuid", false, true, false},
+        {"a plain mount inside a nosuid one", true, false, false},
+    };
+    for (const auto& c : cases) {
+        // top/outer/ and top/outer/inner/ mounted, folder/file in the inner.
+        const std::string top = dir.file("mounts" + std::to_string(++m_cases) + "/");
+        ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((top + "outer").c_str(), 0755), 0);
+        TmpfsMount outer(top + "outer", c.outerNosuid);
+        if (!outer.failure().empty()) GTEST_SKIP() << outer.failure();
+        ASSERT_EQ(mkdir((top + "outer/inner").c_str(), 0755), 0);
+        TmpfsMount inner(top + "outer/inner", c.innerNosuid);
+        if (!inner.failure().empty()) GTEST_SKIP() << inner.failure();
+        ASSERT_EQ(mkdir((top + "outer/inner/folder").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteFile(top + "outer/inner/folder/file", "key"));
+        ASSERT_EQ(chmod((top + "outer/inner/folder/file").c_str(), 0644), 0);
+        EXPECT_EQ(OnlyRootMayChange(top + "outer/inner/folder/file"), c.trusted) << c.what;
+    }
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 
 #include "win/text.h"
 
-ScratchDir::ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pictrans-test-XXXXXX";
+ScratchDir::ScratchDir(const std::string& base) {
+    const char* temp = std::getenv("TMPDIR");
+    const std::string folder = !base.empty() ? base : temp && *temp ? temp : "/tmp";
+    std::string pattern = folder + "/pictrans-test-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_path = pattern + "/";
 }

@@ -5,7 +5,8 @@
 
 class ScratchDir {
 public:
-    ScratchDir();
+    // Inside base, or where base is empty inside $TMPDIR (else /tmp).
+    explicit ScratchDir(const std::string& base = std::string());
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     ~ScratchDir();

@@ -2,24 +2,30 @@
 // out here, on an update signed with a key made here, in a download folder
 // of another user's. It installs only from a folder that root alone can
 // change, takes the signature before it reads a byte of the update, and
-// starts the installer with a umask and an environment of its own.
+// starts the installer with a umask and an environment of its own; and it
+// loads no library from a folder named in its own file.
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/rootonly.h"
 #include "process/cmdline.h"
 #include "process/process.h"
+#include "support/rootsalone.h"
 #include "support/scratchdir.h"
 #include "support/signingkey.h"
+#include "support/tmpfsmount.h"
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/text.h"
@@ -34,13 +40,57 @@ std::string BuiltHelper() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pictrans-install";
 }
 
+// The tags of the dynamic section of a 64-bit ELF file, as the loader finds
+// it (the PT_DYNAMIC segment); empty when there is none or the file is not
+// such a file.
+std::vector<Elf64_Sxword> DynamicTags(const std::string& path) {
+    const std::string elf = ReadFile(path);
+    Elf64_Ehdr eh{};
+    if (elf.size() < sizeof eh) return {};
+    std::memcpy(&eh, elf.data(), sizeof eh);
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_phentsize != sizeof(Elf64_Phdr))
+        return {};
+    // Everything read must lie inside the file.
+    const auto inside = [&](Elf64_Off offset, Elf64_Xword size) {
+        return offset <= elf.size() && size <= elf.size() - offset;
+    };
+    std::vector<Elf64_Sxword> tags;
+    for (Elf64_Half i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph{};
+        const Elf64_Off at = eh.e_phoff + Elf64_Off{i} * sizeof ph;
+        if (!inside(at, sizeof ph)) return {};
+        std::memcpy(&ph, elf.data() + at, sizeof ph);
+        if (ph.p_type != PT_DYNAMIC || !inside(ph.p_offset, ph.p_filesz)) continue;
+        for (Elf64_Xword offset = 0; offset + sizeof(Elf64_Dyn) <= ph.p_filesz;
+             offset += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry{};
+            std::memcpy(&entry, elf.data() + ph.p_offset + offset, sizeof entry);
+            if (entry.d_tag == DT_NULL) break;
+            tags.push_back(entry.d_tag);
+        }
+    }
+    return tags;
+}
+
+// pkexec runs the helper as root, maybe straight from a build folder that
+// its user can write: a run path there would let that user's libraries
+// into it. It needs none: it links the system's libraries and our static
+// ones.
+TEST(InstallerHelperFileTest, ItNamesNoFolderToLoadLibrariesFrom) {
+    const std::vector<Elf64_Sxword> tags = DynamicTags(BuiltHelper());
+    ASSERT_NE(std::count(tags.begin(), tags.end(), DT_NEEDED), 0)
+        << "no dynamic section read from " << BuiltHelper();
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), DT_RPATH), 0);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), DT_RUNPATH), 0);
+}
+
 class InstallerHelperTest : public ::testing::Test {
 public:
     void SetUp() override {
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can lay out a program folder of root's alone";
-        if (!OnlyRootMayChange(dir.path()))
-            GTEST_SKIP() << "the temporary folder " << dir.path() << " is not root's alone";
+        if (base.empty()) GTEST_SKIP() << "no temporary folder here is root's alone";
         // top/program/ holds the helper and its key, as an installed
         // program's folder does; download/ is the user's.
         for (const char* folder : {"top", "top/program", "download", "out"})
@@ -71,9 +121,10 @@ public:
 
     // The helper's exit code, run as root with an environment of the
     // caller's that it must not hand on.
-    DWORD RunHelper() {
+    DWORD RunHelper() { return RunHelper(Helper()); }
+    DWORD RunHelper(const std::string& program) {
         win::ProcessStart start;
-        start.application = win::FromUtf8(Helper());
+        start.application = win::FromUtf8(program);
         start.commandLine = L"pictrans-install " + win::QuoteArgument(win::FromUtf8(Update()));
         start.environment = {L"PATH=" + win::FromUtf8(dir.file("download")) + L":/usr/bin:/bin",
                              L"PICTRANS_LEAK=1"};
@@ -83,7 +134,8 @@ public:
         return helper.ExitCode();
     }
 
-    ScratchDir dir;
+    const std::string base = FolderOfRootsAlone();
+    ScratchDir dir{base};
     TestSigningKey m_key;
 };
 
@@ -123,6 +175,25 @@ TEST_F(InstallerHelperTest, NothingRunsWhereAnotherUserCouldChangeTheHelperOrIts
         c.open(*this);
         EXPECT_EQ(RunHelper(), 1u) << c.what;
         EXPECT_FALSE(std::filesystem::exists(Result())) << c.what;
+    }
+}
+
+// A user may mount removable media and loop images (through udisks), with
+// files of root's in them as prepared elsewhere, and swap them while the
+// password is asked; such mounts are always nosuid. The helper and its key
+// on a tmpfs of their own: nothing runs from a nosuid one.
+TEST_F(InstallerHelperTest, NothingRunsFromANosuidMount) {
+    for (const bool nosuid : {true, false}) {
+        const std::string mounted = dir.file(nosuid ? "nosuid" : "plain");
+        ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
+        TmpfsMount mount(mounted, nosuid);
+        if (!mount.failure().empty()) GTEST_SKIP() << mount.failure();
+        const std::string helper = mounted + "/pictrans-install";
+        std::filesystem::copy_file(Helper(), helper);
+        std::filesystem::copy_file(Key(), mounted + "/signing-key.pem");
+        std::filesystem::remove(Result());
+        EXPECT_EQ(RunHelper(helper), nosuid ? 1u : 0u) << nosuid;
+        EXPECT_EQ(std::filesystem::exists(Result()), !nosuid) << nosuid;
     }
 }
 

@@ -11,13 +11,14 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "common/filehelpers.h"
 #include "common/filesignature.h"
-#include "common/rootonly.h"
 
 #include "keystone/user.h"
 #include "mainwindowtest.h"
@@ -27,6 +28,8 @@
 #include "pictrans/windows/loginuserinfo.h"
 #include "pictrans/windows/versionneedupdate.h"
 #include "pictrans/windows/versionnoneedupdate.h"
+#include "support/rootsalone.h"
+#include "support/scratchdir.h"
 #include "support/signingkey.h"
 #include "win/shell.h"
 #include "win/tempdir.h"
@@ -112,18 +115,14 @@ protected:
         Script("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + Home().file("opened") + "'\n");
         m_path = std::getenv("PATH");
         setenv("PATH", (Home().file("bin") + ":" + m_path).c_str(), 1);
-        Script("allow", "#!/bin/sh\nexec \"$@\"\n");
-        Script("decline", "#!/bin/sh\nexit 126\n");
+        PkexecStandIn("allow", "exec \"$@\"");
+        PkexecStandIn("decline", "exit 126");
         win::SetElevationProgramForTests(win::FromUtf8(Home().file("allow")));
         ASSERT_TRUE(m_key.WritePublicKey(Home().file("key.pem")));
         SetProgramSigningKeyPathForTests(CDuiString(win::FromUtf8(Home().file("key.pem"))));
         // The installer helper checks against the key beside itself: a copy
         // of it beside the test's key, run as the test's user.
-        std::filesystem::create_directories(Home().file("helper"));
-        std::filesystem::copy_file(win::ToUtf8(GetExeDir().str()) + "pictrans-install",
-                                   Home().file("helper/pictrans-install"));
-        std::filesystem::copy_file(Home().file("key.pem"), Home().file("helper/signing-key.pem"));
-        SetInstallHelperForTests(win::FromUtf8(Home().file("helper/pictrans-install")));
+        PlaceHelper(Home().file("helper"));
         setenv("PICTRANS_INSTALL_AS_USER", "1", 1);
         g_exitCode = -1;
         SetProgramExitForTests([](int code) { g_exitCode = code; });
@@ -145,6 +144,34 @@ protected:
     void Script(const std::string& name, const std::string& text) {
         ASSERT_TRUE(WriteFile(Home().file(name), text));
         chmod(Home().file(name).c_str(), 0700);
+    }
+    // A stand-in for pkexec that notes that the program asked for the
+    // administrator, then does what it is told.
+    void PkexecStandIn(const std::string& name, const std::string& then) {
+        Script(name, "#!/bin/sh\ntouch '" + Home().file("elevated") + "'\n" + then + "\n");
+    }
+    // The helper and its key, in folder, as the program will elevate it.
+    void PlaceHelper(const std::string& folder) {
+        m_helperFolder = folder;
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        std::filesystem::copy_file(win::ToUtf8(GetExeDir().str()) + "pictrans-install",
+                                   folder + "/pictrans-install");
+        std::filesystem::copy_file(Home().file("key.pem"), folder + "/signing-key.pem");
+        ASSERT_EQ(chmod((folder + "/signing-key.pem").c_str(), 0644), 0);
+        SetInstallHelperForTests(win::FromUtf8(folder + "/pictrans-install"));
+    }
+    // For a test that needs the program to elevate the helper: a copy in a
+    // folder of root's alone, found by the test's own look (the program's
+    // check of that folder is what such a test tests). Why the test cannot
+    // run, or empty.
+    std::string PlaceHelperInAFolderOfRootsAlone() {
+        if (geteuid() != 0) return "only root can make a helper's folder of root's alone";
+        const std::string base = FolderOfRootsAlone();
+        if (base.empty()) return "no temporary folder here is root's alone";
+        m_rootsAlone = std::make_unique<ScratchDir>(base);
+        PlaceHelper(m_rootsAlone->file("helper"));
+        return {};
     }
     bool WaitForSent(const std::string& cls, const std::string& type, size_t count = 1) {
         return uitest::RunUntil([&] { return Sent(cls, type).size() >= count; });
@@ -211,6 +238,36 @@ protected:
         EXPECT_EQ(g_exitCode, -1) << what;
         EXPECT_NE(main.GetHWND(), nullptr) << what;
     }
+    // An update that must not start: the server offers it with a good or a
+    // bad signature, pkexec's stand-in is the elevator named, and one file's
+    // transfer may break off.
+    struct FailingUpdate {
+        const char* what;
+        bool goodSignature;
+        const char* elevator;
+        const char* cutShort;
+    };
+    // The main window, past its own version check at start (the server is
+    // current), takes each update in turn; whether each reached pkexec's
+    // stand-in, and that nothing a swap planted ("evil") ran.
+    void ExpectEachSentToTheSite(std::span<const FailingUpdate> cases, bool elevated) {
+        OpenMainWindow();
+        ASSERT_TRUE(WaitForSent("System", "Upgrade"));
+        uitest::ProcessEvents(300);
+        for (const FailingUpdate& c : cases) {
+            OfferUpdate(c.goodSignature);
+            if (c.cutShort) {
+                LocalApiServer::Reply cut = LocalApiServer::Reply::File(std::string(64 << 10, 'x'));
+                cut.delivery = LocalApiServer::Delivery::CutShort;
+                server.SetFile(c.cutShort, cut);
+            }
+            win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
+            std::filesystem::remove(Home().file("elevated"));
+            ExpectSentToTheSite(AcceptFailingUpdate(c.what), c.what);
+            EXPECT_EQ(std::filesystem::exists(Home().file("elevated")), elevated) << c.what;
+            EXPECT_FALSE(std::filesystem::exists(Home().file("evil"))) << c.what;
+        }
+    }
     std::string LoginImage() { return win::ToUtf8(static_cast<CButtonUI*>(uitest::Find(main, L"btnlogin"))->GetNormalImage()); }
 
     static constexpr uid_t kNobody = 65534;
@@ -218,6 +275,8 @@ protected:
     static inline const std::string kSite = "https://www.example.com/";
     TestSigningKey m_key;
     std::string m_path;
+    std::unique_ptr<ScratchDir> m_rootsAlone;
+    std::string m_helperFolder;
 };
 
 TEST_F(AccountServerTest, ASignedInUsersInformationAndPhotoFillTheTitleArea) {
@@ -331,15 +390,27 @@ TEST_F(AccountServerTest, VersionChecks) {
 TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSettingsSaved) {
     // Elsewhere the helper's copy is its user's, and the program rightly
     // sends the user to the site.
-    if (!OnlyRootMayChange(Home().file("helper/pictrans-install")))
-        GTEST_SKIP() << "only root can make a helper's folder of root's alone";
+    if (const std::string why = PlaceHelperInAFolderOfRootsAlone(); !why.empty())
+        GTEST_SKIP() << why;
     OfferUpdate(true);
     OpenMainWindow();
     uitest::Click(main, L"mainoptfc");
     uitest::ProcessEvents(50);
     static_cast<COptionUI*>(uitest::Find(main, L"optradpgfcfilerenameno"))->Selected(true);
-    OnNextDialog(nullptr, [](WindowImplBase& offer) { uitest::Click(offer, L"vnubtnupdate"); });
-    uitest::RunUntil([] { return g_exitCode != -1; });
+    // A start that fails shows its box over the download window: the box is
+    // answered and its text noted, so that the test fails at once.
+    std::wstring told;
+    OnNextDialog(nullptr, [&](WindowImplBase& offer) {
+        OnNextDialog(nullptr, [&](WindowImplBase&) {
+            OnNextDialog(nullptr, [&](WindowImplBase& box) {
+                told = uitest::Find(box, L"contentlbl")->GetText().str();
+                uitest::Click(box, L"leftbtn");
+            });
+        });
+        uitest::Click(offer, L"vnubtnupdate");
+    });
+    uitest::RunUntil([&] { return g_exitCode != -1 || !told.empty(); });
+    EXPECT_EQ(told, L"");
     EXPECT_EQ(g_exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(Home().file("installed")));
     EXPECT_NE(ReadFile(IniPath()).find("RENAME=0"), std::string::npos) << ReadFile(IniPath());
@@ -347,17 +418,22 @@ TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSetti
     EXPECT_FALSE(std::filesystem::exists(win::ToUtf8(win::PrivateTempDir()) + "update.run"));
 }
 
-TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndTheProgramGoesOn) {
-    struct Case {
-        const char* what;
-        bool goodSignature;
-        const char* elevator;
-        const char* cutShort;  // a file whose transfer breaks off
-    } cases[] = {
+TEST_F(AccountServerTest, AnUpdateThatFailsBeforeItsElevationSendsTheUserToTheSite) {
+    const FailingUpdate cases[] = {
         {"bad signature", false, "allow", nullptr},
-        {"elevation declined", true, "decline", nullptr},
         {"installer's transfer broken", true, "allow", "update.run"},
         {"signature's transfer broken", true, "allow", "update.run.sig"},
+    };
+    ExpectEachSentToTheSite(cases, false);
+}
+
+TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndTheProgramGoesOn) {
+    // Without it the program elevates nothing, and the user is sent to the
+    // site before any of these cases is reached.
+    if (const std::string why = PlaceHelperInAFolderOfRootsAlone(); !why.empty())
+        GTEST_SKIP() << why;
+    const FailingUpdate cases[] = {
+        {"elevation declined", true, "decline", nullptr},
         // Another program of the user's changes the installer while the
         // password is asked: what would run is not what was checked.
         {"installer rewritten during the prompt", true, "swap-contents", nullptr},
@@ -369,32 +445,21 @@ TEST_F(AccountServerTest, AnUpdateThatDoesNotStartSendsTheUserToTheSiteAndThePro
     // Stand-ins for pkexec that swap the file (their last argument), then
     // run what they were given.
     auto swapper = [&](const std::string& name, const std::string& swap) {
-        Script(name, "#!/bin/sh\nfor last; do :; done\n" + swap + "\nexec \"$@\"\n");
+        PkexecStandIn(name, "for last; do :; done\n" + swap + "\nexec \"$@\"");
     };
     swapper("swap-contents", "cat '" + evil + "' > \"$last\"");
     swapper("swap-link", "rm -f \"$last\" && ln -s '" + evil + "' \"$last\"");
     swapper("swap-pipe", "rm -f \"$last\" && mkfifo \"$last\"");
-    OpenMainWindow();
-    // The automatic check at start goes by first (the server is current).
-    ASSERT_TRUE(WaitForSent("System", "Upgrade"));
-    uitest::ProcessEvents(300);
-    for (const Case& c : cases) {
-        OfferUpdate(c.goodSignature);
-        if (c.cutShort) {
-            LocalApiServer::Reply cut = LocalApiServer::Reply::File(std::string(64 << 10, 'x'));
-            cut.delivery = LocalApiServer::Delivery::CutShort;
-            server.SetFile(c.cutShort, cut);
-        }
-        win::SetElevationProgramForTests(win::FromUtf8(Home().file(c.elevator)));
-        ExpectSentToTheSite(AcceptFailingUpdate(c.what), c.what);
-        EXPECT_FALSE(std::filesystem::exists(Home().file("evil"))) << c.what;
-    }
+    ExpectEachSentToTheSite(cases, true);
 }
 
 TEST_F(AccountServerTest, NoUpdateIsElevatedWhereAnotherUserCouldChangeTheHelperOrItsKey) {
-    if (geteuid() != 0) GTEST_SKIP() << "only root can make a helper's folder of root's alone";
-    const std::string folder = Home().file("helper");
-    const std::string key = Home().file("helper/signing-key.pem");
+    // Each case opens the folder or key to another user: from a folder of
+    // root's alone, so that the case is what the program refuses.
+    if (const std::string why = PlaceHelperInAFolderOfRootsAlone(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string folder = m_helperFolder;
+    const std::string key = folder + "/signing-key.pem";
     const struct {
         const char* what;
         std::function<int()> open;
@@ -405,9 +470,6 @@ TEST_F(AccountServerTest, NoUpdateIsElevatedWhereAnotherUserCouldChangeTheHelper
         {"others may write the helper's folder", [&] { return chmod(folder.c_str(), 0777); }},
         {"others may write the key beside the helper", [&] { return chmod(key.c_str(), 0666); }},
     };
-    // pkexec's stand-in notes that it was started.
-    Script("record", "#!/bin/sh\ntouch '" + Home().file("elevated") + "'\nexec \"$@\"\n");
-    win::SetElevationProgramForTests(win::FromUtf8(Home().file("record")));
     OpenMainWindow();
     ASSERT_TRUE(WaitForSent("System", "Upgrade"));
     uitest::ProcessEvents(300);

@@ -286,8 +286,9 @@ TEST_F(BatchRunTest, TextWatermarkAtThePickedPlace) {
 }
 
 // Each position button places the text on its side of the picture: a
-// side's button left or right of (above or below) the middle, the middle
-// third of the other axis for 上, 下, 左 and 右.
+// side's button in the near or far half of an axis and reaching into its
+// outer quarter, the middle half of the other axis for 上, 下, 左 and 右.
+// A text in the middle, where the marker starts, is on no side.
 TEST_F(BatchRunTest, EachPositionButtonPutsTheTextOnItsSide) {
     Press(L"mainoptaw");
     constexpr int kSide = 136;
@@ -299,7 +300,7 @@ TEST_F(BatchRunTest, EachPositionButtonPutsTheTextOnItsSide) {
     uitest::Type(uitest::Find(main, L"pgawedtwmfontsize"), "12");
     uitest::Find(main, L"pgawedtwmtext")->SetText(L"");
     uitest::Type(uitest::Find(main, L"pgawedtwmtext"), "WM");
-    const struct {
+    const struct Case {
         const wchar_t* button;
         int dx, dy;  // -1 before the middle, 1 after it, 0 around it
     } cases[] = {
@@ -308,38 +309,54 @@ TEST_F(BatchRunTest, EachPositionButtonPutsTheTextOnItsSide) {
         {L"pgawbtnposright", 1, 0},  {L"pgawbtnposrightbottom", 1, 1},
         {L"pgawbtnposbottom", 0, 1}, {L"pgawbtnposleftbottom", -1, 1},
     };
-    // Where a coordinate may lie on one axis: the near half, the far half,
-    // or (for the mean) the middle half.
-    const auto fits = [&](int dir, int lo, int hi, double mean) {
-        if (dir < 0) return hi < kSide / 2;
-        if (dir > 0) return lo > kSide / 2;
-        return mean > kSide / 4 && mean < kSide * 3 / 4;
+    // The dark pixels of the converted picture: their box and their mean.
+    struct Text {
+        int left = kSide, right = -1, top = kSide, bottom = -1;
+        double meanX = 0, meanY = 0;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(win::ToUtf8(c.button));
-        Press(c.button);
+    const auto convertedText = [&] {
         Convert();
-        ASSERT_EQ(Status(0), kOk);
+        EXPECT_EQ(Status(0), kOk);
         const DecodedImage marked = DecodeRgb(Out("white2.png"));
-        ASSERT_EQ(marked.width, kSide);
-        int dark = 0, left = kSide, right = -1, top = kSide, bottom = -1;
-        double sumX = 0, sumY = 0;
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
+        EXPECT_EQ(marked.width, kSide);
+        Text text;
+        int dark = 0;
+        for (int y = 0; y < std::min(marked.height, kSide); ++y) {
+            for (int x = 0; x < std::min(marked.width, kSide); ++x) {
                 const unsigned char* p = marked.At(x, y);
                 if (p[0] + p[1] + p[2] > 3 * 128) continue;
                 ++dark;
-                sumX += x;
-                sumY += y;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                text.meanX += x;
+                text.meanY += y;
+                text.left = std::min(text.left, x);
+                text.right = std::max(text.right, x);
+                text.top = std::min(text.top, y);
+                text.bottom = std::max(text.bottom, y);
             }
         }
-        ASSERT_GT(dark, 20);
-        EXPECT_TRUE(fits(c.dx, left, right, sumX / dark)) << "x " << left << ".." << right;
-        EXPECT_TRUE(fits(c.dy, top, bottom, sumY / dark)) << "y " << top << ".." << bottom;
+        EXPECT_GT(dark, 20);
+        text.meanX /= std::max(dark, 1);
+        text.meanY /= std::max(dark, 1);
+        return text;
+    };
+    // Where the text may lie on one axis.
+    const auto fits = [&](int dir, int lo, int hi, double mean) {
+        if (dir < 0) return hi < kSide / 2 && lo < kSide / 4;
+        if (dir > 0) return lo > kSide / 2 && hi > kSide * 3 / 4;
+        return mean > kSide / 4 && mean < kSide * 3 / 4;
+    };
+    const auto onItsSide = [&](const Case& c, const Text& t) {
+        return fits(c.dx, t.left, t.right, t.meanX) && fits(c.dy, t.top, t.bottom, t.meanY);
+    };
+    const Text middle = convertedText();
+    for (const Case& c : cases)
+        EXPECT_FALSE(onItsSide(c, middle)) << "the middle taken for " << win::ToUtf8(c.button);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.button));
+        Press(c.button);
+        const Text text = convertedText();
+        EXPECT_TRUE(onItsSide(c, text))
+            << "x " << text.left << ".." << text.right << ", y " << text.top << ".." << text.bottom;
     }
 }
 

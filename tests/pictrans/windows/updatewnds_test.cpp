@@ -170,6 +170,29 @@ TEST_F(UpdateWndTest, ACancelConfirmedWhileTheServerIsSlowEndsTheDownload) {
     EXPECT_TRUE(Downloads().empty());
 }
 
+TEST_F(UpdateWndTest, ACancelWhileTheSignatureDownloadsLeavesNoInstallerBehind) {
+    server.SetFile("update.deb", LocalApiServer::Reply::File("installer"));
+    LocalApiServer::Reply slow = LocalApiServer::Reply::File("signature");
+    slow.delay = std::chrono::milliseconds(3000);
+    server.SetFile("update.deb.sig", slow);
+    DownloadWnd* window = Open(server.FileUrl("update.deb"));
+    onClose = Cancel;
+    uitest::OnNextModal([&](QWidget* shown) {
+        // The installer is whole once its signature is asked for.
+        EXPECT_TRUE(uitest::RunUntil([&] { return server.Requests().size() == 2; }));
+        shown->close();
+    });
+    EXPECT_EQ(window->ShowModal(), 0u);
+    EXPECT_EQ(closeAsked, 1);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].path, "/files/update.deb.sig");
+    // The signature's transfer has ended once the server's answer has found
+    // no one to take it.
+    EXPECT_TRUE(server.WaitForBodiesEnded(2));
+    EXPECT_FALSE(done.has_value());
+    EXPECT_EQ(Downloads(), std::vector<std::string>());
+}
+
 TEST_F(UpdateWndTest, ContinuingKeepsTheDownloadGoing) {
     server.SetFile("update.deb", LocalApiServer::Reply::File("installer"));
     server.SetFile("update.deb.sig", LocalApiServer::Reply::File("signature"));
