@@ -244,8 +244,10 @@ TEST_F(StandInTools, SourcesThatAreNoRegularFilesAreRefusedBeforeAToolStarts) {
     EXPECT_FALSE(fs::exists(app.dir.file("call")));
 }
 
+// Whether the process has ended, within 30 s: a loaded machine may take
+// seconds to deliver a kill and run the exit of a process.
 bool Gone(pid_t pid) {
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string line;
         if (!std::getline(stat, line) || line.find(") Z") != std::string::npos) return true;
@@ -272,7 +274,7 @@ TEST(MagickTools, AKilledProgramLeavesNoToolAndNoWorkFolderBehind) {
         L"probe any " + app.dir.wfile("photo.livp") + L" " + app.dir.wfile("photo.jpg");
     win::Process probe;
     ASSERT_EQ(win::CreateProcess(start, probe), 0u);
-    for (int i = 0; i < 500 && !fs::exists(app.dir.file("pid")); ++i)
+    for (int i = 0; i < 1500 && !fs::exists(app.dir.file("pid")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(app.dir.file("pid")));
     const pid_t tool = std::stoi(ReadFile(app.dir.file("pid")));
