@@ -4,7 +4,6 @@
 
 #include "common/filehelpers.h"
 #include "common/filesignature.h"
-#include "common/pathsplit.h"
 #include "common/settings.h"
 #include "common/urldownloader.h"
 #include "common/versiontext.h"
