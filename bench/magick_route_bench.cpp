@@ -63,11 +63,12 @@ std::vector<std::string> DirectArgs(const CDuiString& text) {
 // The command text that the route of src builds for a JPEG target.
 CDuiString RouteText(const ImageProc& proc, const CDuiString& src, const CDuiString& dst) {
     CDuiString ext = src.Mid(src.ReverseFind(L'.') + 1);
+    MagickFinish jpeg;
+    jpeg.onWhite = true;
     if (ext.CompareNoCase(L"png") == 0) return MagickCommand::FlattenOnWhite(src, dst);
-    if (ext.CompareNoCase(L"heic") == 0 || ext.CompareNoCase(L"raf") == 0)
-        return MagickCommand::Convert(src, dst);
-    if (ext.CompareNoCase(L"tif") == 0 || ext.CompareNoCase(L"psd") == 0)
-        return MagickCommand::ConvertOnWhite(src, dst);
+    if (ext.CompareNoCase(L"heic") == 0 || ext.CompareNoCase(L"raf") == 0 || ext.CompareNoCase(L"tif") == 0 ||
+        ext.CompareNoCase(L"psd") == 0)
+        return MagickCommand::Convert(src, dst, jpeg);
     return MagickCommand::JpegQuality(proc.m_nQuality, src, dst);
 }
 

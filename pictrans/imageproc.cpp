@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "common/pathsplit.h"
+#include "win/tempdir.h"
 
 namespace {
 
@@ -65,7 +66,31 @@ void ImageProc::SetQuality(std::uint8_t q) { m_nQuality = q > 100 ? 100 : q; }
 
 void ImageProc::SetColorMode(int mode) { m_nColorMode = mode; }
 
+void ImageProc::SetOwnEarlierOutput(const std::vector<CDuiString>& files) {
+    m_outputRules.replaceable.clear();
+    for (const CDuiString& file : files) m_outputRules.replaceable.insert(file.str());
+    m_outputRules.nextFreeName = true;
+}
+
+int ImageProc::PlaceOutput(PendingOutput& output, const CDuiString& dst, bool asPages, int failed) {
+    OutputRules rules = m_outputRules;
+    // Alone, a conversion writes its one file over whatever is there, as it
+    // always has; page files replace nothing it was not told of.
+    if (!rules.nextFreeName && !asPages && output.Count() == 1) rules.replaceable.insert(dst.str());
+    switch (output.Place(asPages, rules, m_written)) {
+        case PendingOutput::Result::Placed:
+            return 0;
+        case PendingOutput::Result::Taken:
+            // One file is refused only where a folder holds its name.
+            return asPages || output.Count() > 1 ? kPageFilesTaken : failed;
+        case PendingOutput::Result::Failed:
+            break;
+    }
+    return failed;
+}
+
 int ImageProc::ConvertImage(const CDuiString& src, const CDuiString& dst) {
+    m_written = {};
     CDuiString srcExt = ExtensionBySplitPath(src);
     CDuiString dstExtOfPath = ExtensionBySplitPath(dst);
     CDuiString dstExt = ExtensionBySplitExtension(dst);
@@ -107,17 +132,25 @@ int ImageProc::ConvertInKit(const CDuiString& src, const CDuiString& dst, KitRou
 }
 
 bool ImageProc::SaveWorkImageAs(const CDuiString& dst, const CDuiString& ext) {
+    m_written = {};
     // The option pages offer PDF with every colour mode and for resizing,
     // and the watermark and resize runs keep a source's own extension, which
     // may be "tiff" or "jpe": none of them has a format number.
-    if (IsOneOf(ext, {L"pdf"})) return WriteWorkImageAsPdf(dst) == 0;
+    const bool pdf = IsOneOf(ext, {L"pdf"});
     DWORD format = static_cast<DWORD>(GetFormatId(ext));
     if (IsOneOf(ext, {L"tiff"})) format = CXIMAGE_FORMAT_TIF;
     if (IsOneOf(ext, {L"jpe"})) format = CXIMAGE_FORMAT_JPG;
+    if (!pdf && format == CXIMAGE_FORMAT_UNKNOWN) return false;
+    // The picture is written in the work folder and then put in place.
+    win::TemporaryFile file(L"save-", L".part");
+    if (file.path().empty()) return false;
     // Every JPEG of a batch has the batch's quality, whichever route made
     // it: the work image may still carry another from an earlier call.
     m_image.SetJpegQuality(m_nQuality);
-    return m_image.Save(dst, format);
+    const bool saved = pdf ? WriteWorkImageAsPdf(file.path().c_str()) == 0
+                           : m_image.Save(file.path().c_str(), format);
+    PendingOutput output(dst);
+    return saved && output.Add(file.path().c_str()) && PlaceOutput(output, dst, false, kSaveFailed) == 0;
 }
 
 bool ImageProc::SaveWorkImage(const CDuiString& dst) {

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cximage/cximage.h"
 #include "duilib/UIlib.h"
+#include "pictrans/pendingoutput.h"
 
 using DuiLib::CDuiString;
 
@@ -30,13 +32,9 @@ struct MediaSize {
 constexpr int WATERMARK_POS_RANGE = 68;
 
 // ConvertImage's result when the pictures of a multi-picture source would
-// take page file names that other files hold: nothing was written, and the
-// output needs another name.
+// take page file names that other files hold, and no other name may be
+// taken: nothing was written.
 constexpr int kPageFilesTaken = -2;
-
-// Where a multi-picture source's picture `page` (from 0) lands when it is
-// converted to output: "<stem>-<page>.<ext>", as ImageMagick names them.
-CDuiString PageFileOf(const CDuiString& output, size_t page);
 
 class ImageProc {
 public:
@@ -48,6 +46,18 @@ public:
     // Values above 100 become 100.
     void SetQuality(std::uint8_t q);
     void SetColorMode(int mode);
+
+    // How the files of a conversion are put in place. Alone, a conversion
+    // writes its one file over whatever holds the output path, and page
+    // files only where none of their names is taken (kPageFilesTaken
+    // otherwise). A batch run says before each row which files the row
+    // wrote before: the output may replace those and nothing else, and
+    // takes the next free name ("x2 (1).jpg") where other files hold its
+    // own. Either way a set of page files is placed whole or not at all.
+    void SetOwnEarlierOutput(const std::vector<CDuiString>& files);
+    // What the last conversion, resize or watermark wrote; empty after a
+    // failure.
+    const OutputFiles& GetWrittenOutput() const { return m_written; }
 
     // Converts src into dst, whose extension names the output format: 0 on
     // success, else a route's failure code (1 save failed, 2 source not
@@ -120,6 +130,15 @@ public:
     int m_nColorMode;
 
 private:
+    struct ToolRoute;  // imageproc_magick.cpp
+    // Runs a route's tool and puts what it wrote in place as dst: 0, the
+    // system's error code of a failed start, kPageFilesTaken, or the
+    // route's failure code.
+    int RunToolRoute(const ToolRoute& route, const CDuiString& src, const CDuiString& dst);
+    // Puts the finished files in place as dst under the output rules and
+    // keeps what was written: 0, kPageFilesTaken, or `failed`.
+    int PlaceOutput(PendingOutput& output, const CDuiString& dst, bool asPages, int failed);
+
     enum class KitRoute { Gray, BlackWhite, Fallback };
     int ConvertInKit(const CDuiString& src, const CDuiString& dst, KitRoute route);
     // Frees the work image's picture and loads src into it: false when it
@@ -132,7 +151,11 @@ private:
     bool SaveWorkImageAs(const CDuiString& dst, const CDuiString& ext);
     // The same with the extension that GetFormatIdOfPath reads from dst.
     bool SaveWorkImage(const CDuiString& dst);
-    // Writes the work image as the one page of a PDF, as ConvertToPdf does
-    // after loading; ConvertToPdf's results.
-    int WriteWorkImageAsPdf(const CDuiString& dst);
+    // Writes the work image as the one page of a PDF at path (a file of
+    // the work folder), as ConvertToPdf does after loading; ConvertToPdf's
+    // results.
+    int WriteWorkImageAsPdf(const CDuiString& path);
+
+    OutputRules m_outputRules;
+    OutputFiles m_written;
 };

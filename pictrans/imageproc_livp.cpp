@@ -29,6 +29,9 @@ int ImageProc::ConvertLivp(const CDuiString& src, const CDuiString& dst) {
 
     DuiLib::CStdPtrArray names;
     ListImageFiles(work + L"*.*", names);
+    // Each image goes to the same output: one may replace what the one
+    // before it wrote.
+    const OutputRules rules = m_outputRules;
     int result = kNoImage;
     for (int i = 0; i < names.GetSize(); ++i) {
         auto* name = static_cast<CDuiString*>(names.GetAt(i));
@@ -36,8 +39,10 @@ int ImageProc::ConvertLivp(const CDuiString& src, const CDuiString& dst) {
         delete name;
         if (!FileExists(image)) continue;
         result = ConvertImage(image, dst);
+        for (const CDuiString& written : m_written.Names()) m_outputRules.replaceable.insert(written.str());
         DeleteFileAt(image);
     }
+    m_outputRules = rules;
     DeleteFolder(work);
     return result;
 }

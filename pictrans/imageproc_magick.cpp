@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "pictrans/magicktool.h"
 #include "pictrans/picturestructure.h"
 #include "win/errors.h"
-#include "win/placefile.h"
+#include "win/tempdir.h"
 #include "win/text.h"
 
 namespace {
@@ -33,15 +34,6 @@ constexpr const wchar_t* kGifWorkName = L"abtmp.gif";
 constexpr const wchar_t* kPdfPageName = L"out.png";
 
 using CommandText = std::function<CDuiString(const CDuiString& src, const CDuiString& dst)>;
-
-struct Route {
-    MagickCopy copy;
-    DWORD waitMs;
-    // Whether page files stand for the output ("<stem>-0.<ext>", ...).
-    bool pagesCount;
-    // The code when the tool leaves no usable output.
-    int failed;
-};
 
 bool HasExtension(const CDuiString& dst, std::initializer_list<const wchar_t*> extensions) {
     CDuiString stem, ext;
@@ -59,11 +51,20 @@ bool IsJpeg(const CDuiString& dst) { return HasExtension(dst, {L"jpg", L"jpeg", 
 // 1 of it.
 int ToolQuality(std::uint8_t quality) { return std::max(1, static_cast<int>(quality)); }
 
-// The batch's colour mode and, for a JPEG, its quality, as the tool writes
-// them. Original, true colour and any other mode ask for nothing: the tool
-// keeps the picture's own colours.
-MagickFinish FinishOf(const ImageProc& proc, const CDuiString& dst) {
+// What a JPEG asks of the tool: transparent parts laid on white, in sRGB
+// where the source stores them otherwise.
+MagickFinish JpegFinish(const CDuiString& src) {
     MagickFinish finish;
+    finish.onWhite = true;
+    finish.alphaOutsideRgb = CxImage::StoresAlphaOutsideRgb(src);
+    return finish;
+}
+
+// The batch's colour mode and, for a JPEG, its quality and white behind, as
+// the tool writes them. Original, true colour and any other mode ask for no
+// colour: the tool keeps the picture's own.
+MagickFinish FinishOf(const ImageProc& proc, const CDuiString& src, const CDuiString& dst) {
+    MagickFinish finish = IsJpeg(dst) ? JpegFinish(src) : MagickFinish{};
     if (proc.m_nColorMode == static_cast<int>(ColorMode::Gray))
         finish.colour = MagickFinish::Colour::Gray;
     else if (proc.m_nColorMode == static_cast<int>(ColorMode::BlackWhite))
@@ -72,10 +73,10 @@ MagickFinish FinishOf(const ImageProc& proc, const CDuiString& dst) {
     return finish;
 }
 
-// A route's command text that carries the batch's finish for dst.
+// A route's command text that carries the batch's finish for src and dst.
 template <typename Text>
-CommandText Finished(const ImageProc& proc, const CDuiString& dst, Text text) {
-    return [finish = FinishOf(proc, dst), text](const CDuiString& in, const CDuiString& out) {
+CommandText Finished(const ImageProc& proc, const CDuiString& src, const CDuiString& dst, Text text) {
+    return [finish = FinishOf(proc, src, dst), text](const CDuiString& in, const CDuiString& out) {
         return text(in, out, finish);
     };
 }
@@ -96,53 +97,6 @@ bool IsWholePicture(const CDuiString& path) {
     return picture.Load(path, CXIMAGE_FORMAT_UNKNOWN) && picture.IsValid();
 }
 
-// Page files replace no file that the caller did not vouch for. dst itself,
-// and with it its first page file, the caller has chosen: a first page file
-// there is its own earlier output's, whose set is replaced. Where the first
-// name is free, the other pages' names must be free too.
-bool PageNamesFree(const CDuiString& dst, size_t pages) {
-    if (NameTaken(PageFileOf(dst, 0))) return true;
-    for (size_t page = 1; page < pages; ++page)
-        if (NameTaken(PageFileOf(dst, page))) return false;
-    return true;
-}
-
-bool PutInPlace(const CDuiString& from, const CDuiString& to) {
-    return win::MoveFileIntoPlace(win::ToUtf8(from.str()), win::ToUtf8(to.str()));
-}
-
-// Runs the route's tool and puts what it made at dst (or at dst's page
-// files): 0, the system's error code of a failed start, or the route's
-// failure code. Every page must be whole before any is put in place.
-int RunRoute(ImageProc& proc, const Route& route, const CommandText& text, const CDuiString& src,
-             const CDuiString& dst, const CDuiString& outputName = CDuiString()) {
-    const bool pdf = IsPdf(dst);
-    MagickWork work(src, !outputName.IsEmpty() ? outputName
-                         : pdf                 ? CDuiString(kPdfPageName)
-                                               : NeutralOutputName(dst));
-    if (!work.Ready()) return route.failed;
-    if (DWORD err = work.Run(route.copy, text(work.Source(), work.Output()), route.waitMs))
-        return static_cast<int>(err);
-    // What a tool ended at its limit wrote may look whole and still lack
-    // frames or pages.
-    if (work.EndedAtLimit()) return route.failed;
-    const std::vector<CDuiString> written = work.Written(route.pagesCount);
-    if (written.empty()) return route.failed;
-    // The PDF writer loads each page itself and fails on what it cannot read.
-    if (!pdf && !std::all_of(written.begin(), written.end(), IsWholePicture)) return route.failed;
-    const bool single = FileNameOf(written.front()) == work.Output();
-    if (!single && !PageNamesFree(dst, written.size())) return kPageFilesTaken;
-    for (size_t page = 0; page < written.size(); ++page) {
-        const CDuiString target = single ? dst : PageFileOf(dst, page);
-        const bool placed =
-            pdf ? proc.ConvertToPdf(written[page], target) == 0 : PutInPlace(written[page], target);
-        if (!placed) return route.failed;
-    }
-    return 0;
-}
-
-const Route kTools20s{MagickCopy::Tools, kToolLimitMs, false, kNoOutput};
-
 std::wstring Lower(std::wstring text) {
     std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) {
         return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
@@ -152,20 +106,64 @@ std::wstring Lower(std::wstring text) {
 
 }  // namespace
 
-CDuiString PageFileOf(const CDuiString& output, size_t page) {
-    CDuiString stem, ext;
-    SplitExtension(output, stem, ext);
-    CDuiString name = stem + L"-" + CDuiString(std::to_wstring(page));
-    return ext.IsEmpty() ? name : name + L"." + ext;
+// A route: which copy of the tool runs, how long it may, the command text,
+// and what counts as its output.
+struct ImageProc::ToolRoute {
+    MagickCopy copy;
+    DWORD waitMs;
+    CommandText text;
+    // Whether page files stand for the output ("<stem>-0.<ext>", ...).
+    bool pagesCount;
+    // The code when the tool leaves no usable output.
+    int failed;
+    // The name the tool writes under, when not one made of dst's extension.
+    CDuiString outputName = {};
+};
+
+// Every page is whole and on the output's file system before any is put in
+// place.
+int ImageProc::RunToolRoute(const ToolRoute& route, const CDuiString& src, const CDuiString& dst) {
+    m_written = {};
+    const bool pdf = IsPdf(dst);
+    MagickWork work(src, !route.outputName.IsEmpty() ? route.outputName
+                         : pdf                       ? CDuiString(kPdfPageName)
+                                                     : NeutralOutputName(dst));
+    if (!work.Ready()) return route.failed;
+    if (DWORD err = work.Run(route.copy, route.text(work.Source(), work.Output()), route.waitMs))
+        return static_cast<int>(err);
+    // What a tool ended at its limit wrote may look whole and still lack
+    // frames or pages.
+    if (work.EndedAtLimit()) return route.failed;
+    const std::vector<CDuiString> written = work.Written(route.pagesCount);
+    if (written.empty()) return route.failed;
+    // The PDF writer loads each page itself and fails on what it cannot read.
+    if (!pdf && !std::all_of(written.begin(), written.end(), IsWholePicture)) return route.failed;
+    PendingOutput output(dst);
+    std::vector<std::unique_ptr<win::TemporaryFile>> pdfPages;
+    for (const CDuiString& page : written) {
+        if (!pdf) {
+            if (!output.Add(page)) return route.failed;
+            continue;
+        }
+        const auto& pdfPage = pdfPages.emplace_back(std::make_unique<win::TemporaryFile>(L"pdf-", L".pdf"));
+        const CDuiString path = pdfPage->path().c_str();
+        if (path.IsEmpty() || !LoadWorkImage(page) || WriteWorkImageAsPdf(path) != 0 || !output.Add(path))
+            return route.failed;
+    }
+    const bool pages = FileNameOf(written.front()) != work.Output();
+    return PlaceOutput(output, dst, pages, route.failed);
 }
 
 int ImageProc::ConvertRafHeic(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, kTools20s, Finished(*this, dst, MagickCommand::Convert), src, dst);
+    return RunToolRoute({MagickCopy::Tools, kToolLimitMs, Finished(*this, src, dst, MagickCommand::Convert),
+                         false, kNoOutput},
+                        src, dst);
 }
 
 int ImageProc::ConvertCr2(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, kTools20s, Finished(*this, dst, MagickCommand::ConvertNormalized), src,
-                    dst);
+    return RunToolRoute({MagickCopy::Tools, kToolLimitMs,
+                         Finished(*this, src, dst, MagickCommand::ConvertNormalized), false, kNoOutput},
+                        src, dst);
 }
 
 int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
@@ -174,16 +172,17 @@ int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
     DWORD width = 0, height = 0;
     if (!CxImage::ReadSize(src, width, height) || width > INT_MAX || height > INT_MAX)
         return kEmptySource;
-    auto text = [&](const CDuiString& in, const CDuiString& out, const MagickFinish& finish) {
-        return MagickCommand::Thumbnail(in, static_cast<int>(width), static_cast<int>(height), out,
-                                        finish);
+    auto text = [width, height](const CDuiString& in, const CDuiString& out, const MagickFinish& finish) {
+        return MagickCommand::Thumbnail(in, static_cast<int>(width), static_cast<int>(height), out, finish);
     };
-    return RunRoute(*this, kTools20s, Finished(*this, dst, text), src, dst);
+    return RunToolRoute({MagickCopy::Tools, kToolLimitMs, Finished(*this, src, dst, text), false, kNoOutput},
+                        src, dst);
 }
 
 int ImageProc::ConvertPngFlatten(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, false, kNoOutput},
-                    Finished(*this, dst, MagickCommand::FlattenOnWhite), src, dst);
+    return RunToolRoute({MagickCopy::Tools2, INFINITE, Finished(*this, src, dst, MagickCommand::FlattenOnWhite),
+                         false, kNoOutput},
+                        src, dst);
 }
 
 int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) {
@@ -191,27 +190,24 @@ int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) 
 }
 
 int ImageProc::ConvertTifPsd(const CDuiString& src, const CDuiString& dst) {
-    return RunRoute(
-        *this, {MagickCopy::Tools2, INFINITE, true, kNoOutput},
-        Finished(*this, dst, IsJpeg(dst) ? MagickCommand::ConvertOnWhite : MagickCommand::Convert),
-        src, dst);
+    return RunToolRoute({MagickCopy::Tools2, INFINITE, Finished(*this, src, dst, MagickCommand::Convert), true,
+                         kNoOutput},
+                        src, dst);
 }
 
 int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {
-    auto text = [quality = ToolQuality(m_nQuality)](const CDuiString& in, const CDuiString& out) {
-        return MagickCommand::JpegQuality(quality, in, out);
+    auto text = [quality = ToolQuality(m_nQuality), finish = JpegFinish(src)](const CDuiString& in,
+                                                                              const CDuiString& out) {
+        return MagickCommand::JpegQuality(quality, in, out, finish);
     };
-    return RunRoute(*this, {MagickCopy::Tools2, INFINITE, true, kMissingOutput}, text, src, dst);
+    return RunToolRoute({MagickCopy::Tools2, INFINITE, text, true, kMissingOutput}, src, dst);
 }
 
 // The tool writes the GIF under the work folder's own name, never into a
 // fixed name that another user could prepare; it then replaces dst.
 int ImageProc::ConvertToGif(const CDuiString& src, const CDuiString& dst) {
-    auto text = [](const CDuiString& in, const CDuiString& out) {
-        return MagickCommand::Convert(in, out);
-    };
-    return RunRoute(*this, {MagickCopy::Tools, kToolLimitMs, false, kMissingOutput}, text, src, dst,
-                    kGifWorkName);
+    auto text = [](const CDuiString& in, const CDuiString& out) { return MagickCommand::Convert(in, out); };
+    return RunToolRoute({MagickCopy::Tools, kToolLimitMs, text, false, kMissingOutput, kGifWorkName}, src, dst);
 }
 
 // Only the tool's answer on success counts: its error text may hold any

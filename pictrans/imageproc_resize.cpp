@@ -18,6 +18,7 @@ long ScaledSide(DWORD side, int percent) {
 }  // namespace
 
 int ImageProc::ResizeImage(const CDuiString& src, const CDuiString& dst) {
+    m_written = {};
     if (!LoadWorkImage(src)) return kLoadFailed;
     long width = m_nResizeW, height = m_nResizeH;
     if (m_bResizePercent) {

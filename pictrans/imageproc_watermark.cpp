@@ -49,6 +49,7 @@ void CopyCut(wchar_t (&dst)[N], const CDuiString& text) {
 }  // namespace
 
 int ImageProc::AddWatermark(const CDuiString& src, const CDuiString& dst, WatermarkKind kind) {
+    m_written = {};
     if (kind == WatermarkKind::Text) return AddTextWatermark(src, dst);
     if (kind == WatermarkKind::Image) return AddImageWatermark(src, dst);
     return kSaved;
@@ -64,6 +65,7 @@ POINT ImageProc::GetImagePosition(int width, int height, int /*wmWidth*/, int wm
 }
 
 int ImageProc::AddTextWatermark(const CDuiString& src, const CDuiString& dst) {
+    m_written = {};
     if (!LoadWorkImage(src)) return kNotLoaded;
     if (!m_strWmText.IsEmpty()) {
         // The record is large (the text alone takes 16 KiB): not on the stack.
@@ -90,6 +92,7 @@ int ImageProc::AddTextWatermark(const CDuiString& src, const CDuiString& dst) {
 }
 
 int ImageProc::AddImageWatermark(const CDuiString& src, const CDuiString& dst) {
+    m_written = {};
     if (m_strWmImage.IsEmpty()) return kNotLoaded;
     if (!LoadWorkImage(src)) return kNotLoaded;
     CxImage mark(CXIMAGE_FORMAT_UNKNOWN);

@@ -11,6 +11,7 @@
 
 #include "common/filehelpers.h"
 #include "common/pathsplit.h"
+#include "pictrans/pendingoutput.h"
 #include "process/cmdline.h"
 #include "process/job.h"
 #include "process/pipe.h"
@@ -45,7 +46,11 @@ constexpr const wchar_t* kOnWhite = L"-background white -alpha remove ";
 // are there, so a picture that changes colour is first brought into sRGB,
 // where the kit's grey and black and white are computed too, and before it
 // is laid on white, which in CMYK or in linear light gives other tones. A
-// picture in sRGB already is left as it is.
+// picture in sRGB already is left as it is. The tool's "-alpha remove" also
+// takes white in Lab or YCbCr for a colour of those spaces, and in CMYK it
+// drops the black channel of every pixel: a picture with alpha stored so
+// goes into sRGB before it is laid on white. One without alpha keeps its
+// own colour space, as it always has (a CMYK JPEG stays CMYK).
 constexpr const wchar_t* kInSrgb = L"-colorspace sRGB ";
 // The kit's grey: ImageMagick's "-colorspace Gray" weighs by ITU-R 709.
 constexpr const wchar_t* kGrey = L"-grayscale Rec601Luma ";
@@ -61,15 +66,24 @@ bool ChangesColour(const MagickFinish& finish) {
     return finish.colour != MagickFinish::Colour::AsIs;
 }
 
-// What comes before a route's own step that lays the picture on white.
-std::wstring BeforeOnWhite(const MagickFinish& finish) {
-    return ChangesColour(finish) ? kInSrgb : L"";
+bool LaysOnWhite(const MagickFinish& finish) {
+    return finish.onWhite || finish.colour == MagickFinish::Colour::BlackWhite;
 }
 
-// The finish's options; onWhite when the text has laid the picture on white
-// already (after BeforeOnWhite).
-std::wstring Finishing(const MagickFinish& finish, bool onWhite) {
-    std::wstring text = onWhite ? L"" : BeforeOnWhite(finish);
+// What comes before the picture is changed or laid on white (onWhite).
+std::wstring IntoSrgb(const MagickFinish& finish, bool onWhite) {
+    return ChangesColour(finish) || (onWhite && finish.alphaOutsideRgb) ? kInSrgb : L"";
+}
+
+// The one step of every text that lays a picture on white.
+std::wstring OnWhite(const MagickFinish& finish) { return IntoSrgb(finish, true) + kOnWhite; }
+
+// The finish's options; laidOnWhite when the text has laid the picture on
+// white already (after IntoSrgb).
+std::wstring Finishing(const MagickFinish& finish, bool laidOnWhite) {
+    std::wstring text = laidOnWhite          ? L""
+                        : LaysOnWhite(finish) ? OnWhite(finish)
+                                              : IntoSrgb(finish, false);
     switch (finish.colour) {
         case MagickFinish::Colour::AsIs:
             break;
@@ -79,7 +93,7 @@ std::wstring Finishing(const MagickFinish& finish, bool onWhite) {
         case MagickFinish::Colour::BlackWhite:
             // Laid on white before the threshold, so that a faint part
             // comes out white and not grey.
-            text += std::wstring(onWhite ? L"" : kOnWhite) + kGrey + kTwoLevels + kNoColourProfile;
+            text += std::wstring(kGrey) + kTwoLevels + kNoColourProfile;
             break;
     }
     if (finish.jpegQuality > 0) text += L"-quality " + std::to_wstring(finish.jpegQuality) + L" ";
@@ -206,11 +220,8 @@ std::vector<CDuiString> MagickWork::Written(bool pagesCount) const {
         return files;
     }
     if (!pagesCount) return files;
-    CDuiString stem, ext;
-    SplitExtension(m_output, stem, ext);
-    for (int page = 0;; ++page) {
-        CDuiString name = m_folder + stem + L"-" + CDuiString(std::to_wstring(page)) +
-                          (ext.IsEmpty() ? CDuiString() : L"." + ext);
+    for (size_t page = 0;; ++page) {
+        CDuiString name = PageFileOf(output, page);
         if (!IsRegularFile(win::ToUtf8(name.str()))) break;
         files.push_back(name);
     }
@@ -237,25 +248,22 @@ CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiStr
                       L"  -colorspace RGB " + Finishing(finish, false) + Quoted(dst));
 }
 
-CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
-                          const MagickFinish& finish) {
-    return CDuiString(L" convert " + Quoted(src) + kUpright + BeforeOnWhite(finish) + kOnWhite +
-                      Finishing(finish, true) + Quoted(dst));
-}
-
 // The page offset and canvas that a PNG may carry (oFFs, vpAg) are dropped
 // first: -flatten would lay the picture at that offset on a canvas of that
 // size, or off it.
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish) {
-    return CDuiString(L" convert " + Quoted(src) + kUpright + BeforeOnWhite(finish) +
+    return CDuiString(L" convert " + Quoted(src) + kUpright + IntoSrgb(finish, true) +
                       L"+repage  -background white -flatten -alpha off " + Finishing(finish, true) +
                       Quoted(dst));
 }
 
-CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst) {
+CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst,
+                       const MagickFinish& finish) {
+    MagickFinish onWhite = finish;
+    onWhite.onWhite = true;
     return CDuiString(L" convert -quality " + std::to_wstring(quality) + L"% " + Quoted(src) +
-                      kUpright + kOnWhite + Quoted(dst));
+                      kUpright + Finishing(onWhite, false) + Quoted(dst));
 }
 
 CDuiString Identify(const CDuiString& path) { return CDuiString(L" identify " + Quoted(path)); }

@@ -79,6 +79,12 @@ struct MagickFinish {
     // BlackWhite: transparent parts laid on white, that grey, then white
     // from 128 of 255 up and black below, as the kit's black and white.
     Colour colour = Colour::AsIs;
+    // A target that keeps no transparency (JPEG): transparent and
+    // half-transparent parts laid on white.
+    bool onWhite = false;
+    // The source holds pictures with alpha whose colours are stored as CMYK,
+    // Lab or YCbCr: they are brought into sRGB before they are laid on white.
+    bool alphaOutsideRgb = false;
     // For a JPEG target: its quality, 1 to 100; 0 for none.
     int jpegQuality = 0;
 };
@@ -89,13 +95,16 @@ struct MagickFinish {
 // whatever it holds. "-auto-orient" after the source turns the picture as
 // its orientation tag says, so that no output shows it sideways.
 namespace MagickCommand {
-// ` convert "<src>" -auto-orient <finish>"<dst>"`, where <finish> is
-//   "-colorspace sRGB -grayscale Rec601Luma +profile icc,icm " for grey,
-//   "-colorspace sRGB -background white -alpha remove -grayscale Rec601Luma
-//   -threshold 50% +profile icc,icm " for black and white (where the text
-//   lays the picture on white itself, "-colorspace sRGB " comes before that
-//   step and the finish begins after it), then "-quality <q> " for a JPEG;
-//   empty when the finish asks nothing.
+// ` convert "<src>" -auto-orient <finish>"<dst>"`, where <finish> is made of
+//   "-colorspace sRGB " where the finish changes the colours, or lays a
+//   picture stored outside RGB on white;
+//   "-background white -alpha remove " where it lays the picture on white
+//   (onWhite, and black and white), unless the text has done so already;
+//   "-grayscale Rec601Luma +profile icc,icm " for grey, or
+//   "-grayscale Rec601Luma -threshold 50% +profile icc,icm " for black and
+//   white;
+//   "-quality <q> " for a JPEG;
+// empty when the finish asks nothing.
 CDuiString Convert(const CDuiString& src, const CDuiString& dst, const MagickFinish& finish = {});
 // ` convert "<src>" -auto-orient -normalize <finish>"<dst>"`
 CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst,
@@ -103,16 +112,14 @@ CDuiString ConvertNormalized(const CDuiString& src, const CDuiString& dst,
 // ` convert "<src>" -auto-orient   -thumbnail <W>x<H>  -colorspace RGB <finish>"<dst>"`
 CDuiString Thumbnail(const CDuiString& src, int width, int height, const CDuiString& dst,
                      const MagickFinish& finish = {});
-// ` convert "<src>" -auto-orient [-colorspace sRGB ]-background white -alpha remove
-// <finish>"<dst>"`, the bracketed step where the finish changes the colours
-CDuiString ConvertOnWhite(const CDuiString& src, const CDuiString& dst,
-                          const MagickFinish& finish = {});
 // ` convert "<src>" -auto-orient [-colorspace sRGB ]+repage  -background white -flatten -alpha off
-// <finish>"<dst>"`, the same
+// <finish>"<dst>"`, where the finish would bring the picture into sRGB
 CDuiString FlattenOnWhite(const CDuiString& src, const CDuiString& dst,
                           const MagickFinish& finish = {});
-// ` convert -quality <q>% "<src>" -auto-orient -background white -alpha remove "<dst>"`
-CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst);
+// ` convert -quality <q>% "<src>" -auto-orient <finish>"<dst>"`, the finish
+// laying the picture on white
+CDuiString JpegQuality(int quality, const CDuiString& src, const CDuiString& dst,
+                       const MagickFinish& finish = {});
 // ` identify "<path>"`
 CDuiString Identify(const CDuiString& path);
 }  // namespace MagickCommand

@@ -171,8 +171,24 @@ CControlUI* FileListProc::RowOfButton(CControlUI* button) const {
     return row && m_lpList && m_lpList->GetItemIndex(row) >= 0 ? row : nullptr;
 }
 
-CDuiString FileListProc::GetConvertedPathOfButton(CControlUI* button) const {
-    return GetConvertedPath(RowOfButton(button));
+// The record lies on the output label: the output path and its page count.
+OutputFiles FileListProc::GetConvertedOutput(CControlUI* row) const {
+    CControlUI* c = Child(row, kOutputLabel);
+    return c ? OutputFiles{c->GetUserData(), static_cast<size_t>(c->GetTag())} : OutputFiles{};
+}
+
+void FileListProc::SetConvertedOutput(CControlUI* row, const OutputFiles& output) {
+    if (CControlUI* c = Child(row, kOutputLabel)) {
+        c->SetUserData(output.path);
+        c->SetTag(output.pages);
+    }
+}
+
+CDuiString FileListProc::GetConvertedFileOfButton(CControlUI* button) const {
+    CControlUI* row = RowOfButton(button);
+    const CDuiString shown = GetConvertedPath(row);
+    const OutputFiles output = GetConvertedOutput(row);
+    return !shown.IsEmpty() && shown == output.path ? output.First() : shown;
 }
 
 void FileListProc::RemoveRowOfButton(CControlUI* button) {

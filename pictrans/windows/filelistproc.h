@@ -35,9 +35,15 @@ public:
     // kRowWaiting, kRowConverted or kRowFailed: text and colour.
     void SetStatus(DuiLib::CControlUI* row, int status);
     void SetConvertedPath(DuiLib::CControlUI* row, const DuiLib::CDuiString& path);
+    // The files that the row's last successful conversion wrote, kept when
+    // a later one fails and the output path shows empty; none before.
+    OutputFiles GetConvertedOutput(DuiLib::CControlUI* row) const;
+    void SetConvertedOutput(DuiLib::CControlUI* row, const OutputFiles& output);
 
-    // For the row buttons: a button's row is the parent of its parent.
-    DuiLib::CDuiString GetConvertedPathOfButton(DuiLib::CControlUI* button) const;
+    // For the row buttons (a button's row is the parent of its parent): the
+    // file that the row's output path stands for, the first page file of a
+    // set; empty when the row shows no output path.
+    DuiLib::CDuiString GetConvertedFileOfButton(DuiLib::CControlUI* button) const;
     void RemoveRowOfButton(DuiLib::CControlUI* button);
 
     DuiLib::CControlUI* GetSelectedRow() const;

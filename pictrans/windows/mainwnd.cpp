@@ -72,12 +72,6 @@ private:
     MainWnd& m_main;
 };
 
-// The file that a row's output stands for: the output itself, or the first
-// page file where a multi-picture source was written as pages.
-CDuiString OutputFileShown(const CDuiString& output) {
-    return FileExists(output) ? output : PageFileOf(output, 0);
-}
-
 int Message(HWND parent, LPCTSTR text, LPCTSTR title, int buttons) {
     MsgMessageBox box(parent, text, title, buttons);
     return static_cast<int>(box.ShowModal());
@@ -236,13 +230,12 @@ void MainWnd::DispatchClick(TNotifyUI& msg) {
 
 bool MainWnd::OnRowButtons(CControlUI* sender, const CDuiString& name) {
     if (name.CompareNoCase(L"pgfclsbtnopenfile") == 0) {
-        const CDuiString path = FileListProc().GetConvertedPathOfButton(sender);
-        if (!path.IsEmpty())
-            win::ShellExecuteW(m_hWnd, L"open", OutputFileShown(path), nullptr, nullptr, SW_SHOWNORMAL);
+        const CDuiString path = FileListProc().GetConvertedFileOfButton(sender);
+        if (!path.IsEmpty()) win::ShellExecuteW(m_hWnd, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
     } else if (name.CompareNoCase(L"pgfclsbtnopenfolder") == 0) {
-        const CDuiString path = FileListProc().GetConvertedPathOfButton(sender);
+        const CDuiString path = FileListProc().GetConvertedFileOfButton(sender);
         if (path.IsEmpty()) return true;
-        win::ShellExecuteW(m_hWnd, nullptr, L"explorer", L"/select, " + OutputFileShown(path), nullptr, SW_SHOW);
+        win::ShellExecuteW(m_hWnd, nullptr, L"explorer", L"/select, " + path, nullptr, SW_SHOW);
     } else if (name.CompareNoCase(L"pgfclsbtndeletefile") == 0) {
         FileListProc files;
         files.RemoveRowOfButton(sender);

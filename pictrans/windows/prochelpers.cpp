@@ -143,29 +143,6 @@ int CutToInt(float value) {
 
 CDuiString Decimal(int value) { return CDuiString(std::to_wstring(value)); }
 
-// The output path itself, or the next free name beside it ("photo2 (1).jpg",
-// "photo2 (2).jpg", ...) when something the run may not replace lies there:
-// any entry but the row's own earlier output, also under the name of the
-// first page file that a multi-picture source writes instead ("photo2-0.jpg");
-// every row's source; and the names `refused`. Empty when no free name is
-// found.
-CDuiString UnusedOutputPath(const CDuiString& path, const CDuiString& ownEarlier,
-                            const std::set<std::wstring>& sources, const std::set<std::wstring>& refused) {
-    auto taken = [&](const CDuiString& p) {
-        return sources.count(p.str()) || refused.count(p.str()) ||
-               (p != ownEarlier && (NameTaken(p) || NameTaken(PageFileOf(p, 0))));
-    };
-    if (!taken(path)) return path;
-    CDuiString stem, ext, dir;
-    SplitPath(path, stem, ext, dir);
-    const CDuiString dotExt = FileNameOf(path).Find(L'.') >= 0 ? L"." + ext : CDuiString();
-    for (int n = 1; n < 10000; ++n) {
-        CDuiString candidate = dir + stem + L" (" + Decimal(n) + L")" + dotExt;
-        if (!taken(candidate)) return candidate;
-    }
-    return CDuiString();
-}
-
 // The result of a row that gets no output path.
 constexpr int kNoOutputPath = -1;
 
@@ -187,24 +164,25 @@ public:
         for (int i = 0; i < m_files->GetCount(); ++i)
             if (CControlUI* row = m_files->GetRow(i)) convert(row, m_files->GetFullPath(row));
     }
-    // One row's conversion: a free output path, the engine's result for it
-    // (0 is a success with the output path, anything else a failure with an
-    // empty one). Where the pictures of a multi-picture source would take
-    // names that other files hold, the whole set goes to the next free name.
+    // One row's conversion into the planned output path: the engine may
+    // replace the files that the row wrote before (unless a row's source
+    // lies there) and nothing else, and takes the next free name where
+    // other files hold the planned one. 0 is a success with the path
+    // written, anything else a failure with an empty one.
     template <typename Engine>
-    void ConvertRow(CControlUI* row, const CDuiString& planned, Engine&& engine) {
-        const CDuiString ownEarlier = m_files->GetConvertedPath(row);
-        std::set<std::wstring> refused;
-        for (;;) {
-            const CDuiString output = UnusedOutputPath(planned, ownEarlier, m_sources, refused);
-            const int result = output.IsEmpty() ? kNoOutputPath : engine(output);
-            if (result != kPageFilesTaken) return Finish(row, result, output);
-            refused.insert(output.str());
-        }
+    void ConvertRow(CControlUI* row, const CDuiString& planned, ImageProc& proc, Engine&& engine) {
+        std::vector<CDuiString> own;
+        for (const CDuiString& file : m_files->GetConvertedOutput(row).Names())
+            if (!m_sources.count(file.str())) own.push_back(file);
+        proc.SetOwnEarlierOutput(own);
+        const int result = engine(planned);
+        const OutputFiles& written = proc.GetWrittenOutput();
+        Finish(row, result, result != 0 ? CDuiString() : written.Empty() ? planned : written.path);
+        if (result == 0 && !written.Empty()) m_files->SetConvertedOutput(row, written);
     }
     void Finish(CControlUI* row, int result, const CDuiString& output) {
         m_files->SetStatus(row, result == 0 ? kRowConverted : kRowFailed);
-        m_files->SetConvertedPath(row, result == 0 ? output : CDuiString());
+        m_files->SetConvertedPath(row, output);
     }
 
 private:
@@ -243,7 +221,7 @@ int ProcHelpers::ConvertFormat() {
     proc.SetColorMode(static_cast<int>(GetColorMode()));
     const OutputPlan plan = PlanOutput();
     walk.ForEachRow([&](CControlUI* row, const CDuiString& source) {
-        walk.ConvertRow(row, PlannedPath(plan, source),
+        walk.ConvertRow(row, PlannedPath(plan, source), proc,
                         [&](const CDuiString& output) { return proc.ConvertImage(source, output); });
     });
     return 0;
@@ -264,7 +242,7 @@ int ProcHelpers::ChangeSize() {
             walk.Finish(row, kNoOutputPath, CDuiString());
             return;
         }
-        walk.ConvertRow(row, PlannedPath(plan, source),
+        walk.ConvertRow(row, PlannedPath(plan, source), proc,
                         [&](const CDuiString& output) { return proc.ResizeImage(source, output); });
     });
     return 0;
@@ -290,7 +268,7 @@ int ProcHelpers::AddWatermark() {
     walk.ForEachRow([&](CControlUI* row, const CDuiString& source) {
         // Unlike the resize run, a file the engine does not take keeps its row as it was.
         if (!ImageProc::IsSupportedFile(source, false)) return;
-        walk.ConvertRow(row, PlannedPath(plan, source),
+        walk.ConvertRow(row, PlannedPath(plan, source), proc,
                         [&](const CDuiString& output) { return proc.AddWatermark(source, output, kind); });
     });
     return 0;

@@ -49,6 +49,11 @@ bool DecodeRaw(const std::string& path, Decoded& out);
 bool IsCameraRaw(const std::string& path);
 // The developed picture's size.
 bool ReadRawSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
+// Whether a TIFF or PSD file holds a picture with alpha whose colours are
+// stored in another model than RGB or grey (CMYK, Lab, YCbCr), read from its
+// directories or header alone; false for every other file.
+bool StoresAlphaOutsideRgb(const std::string& path);
+bool TiffStoresAlphaOutsideRgb(const std::string& path);
 // The first directory's size, turned as its orientation says.
 bool ReadTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& height);
 // The first directory's stored size when it is a whole picture that

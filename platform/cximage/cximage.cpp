@@ -50,6 +50,10 @@ bool CxImage::ReadSize(const wchar_t* filename, DWORD& width, DWORD& height, DWO
     return true;
 }
 
+bool CxImage::StoresAlphaOutsideRgb(const wchar_t* filename) {
+    return filename && cximage::StoresAlphaOutsideRgb(win::ToUtf8(filename));
+}
+
 bool CxImage::IsValid() const { return !m_pixels->Empty(); }
 
 DWORD CxImage::GetWidth() const { return m_pixels->width; }
@@ -70,8 +74,6 @@ bool CxImage::Threshold2(BYTE level, bool bDirection, RGBQUAD nBkgndColor, bool 
     cximage::Rgb background{nBkgndColor.rgbRed, nBkgndColor.rgbGreen, nBkgndColor.rgbBlue};
     return cximage::Threshold(*m_pixels, level, bDirection, background, bSetAlpha);
 }
-
-void CxImage::AlphaStrip() { cximage::FlattenOnto(*m_pixels, cximage::Rgb{255, 255, 255}); }
 
 bool CxImage::IncreaseBpp(DWORD nbit) {
     if (!IsValid() || nbit < 24) return false;

@@ -111,6 +111,9 @@ public:
     // detects the format from the content, as Load does.
     static bool ReadSize(const wchar_t* filename, DWORD& width, DWORD& height,
                          DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
+    // Whether the file is a TIFF or PSD that holds a picture with alpha
+    // whose colours are stored as CMYK, Lab or YCbCr, judged by its headers.
+    static bool StoresAlphaOutsideRgb(const wchar_t* filename);
     DWORD GetWidth() const;
     DWORD GetHeight() const;
     // The number of the format last loaded or given to the constructor.
@@ -126,10 +129,6 @@ public:
     // it the other way round. With bSetAlpha the picture is first laid on
     // the background colour and ends opaque; otherwise its alpha is kept.
     bool Threshold2(BYTE level, bool bDirection, RGBQUAD nBkgndColor, bool bSetAlpha = false);
-    // Lays a picture with alpha on white and drops the alpha, so that what
-    // it hid does not show where nothing keeps alpha; pictures without
-    // alpha are left as they are.
-    void AlphaStrip();
     // Raises a grey picture to 24 bits; colour pictures are left as they are.
     bool IncreaseBpp(DWORD nbit);
     // Scales to newx x newy; mode 1 takes the nearest pixel. False, and the

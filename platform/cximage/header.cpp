@@ -1,5 +1,6 @@
 // A picture's size from its file's header alone, without decoding a pixel:
-// a few small reads per file, for the file list that shows one size per row.
+// a few small reads per file, for the file list that shows one size per row;
+// and how a TIFF or PSD stores its colours, for the conversion routes.
 // Each answer is the size that loading gives: the first GIF frame, an
 // icon's first image, a photo turned as its orientation says.
 #include <fcntl.h>
@@ -59,6 +60,11 @@ std::uint32_t Be16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[
 std::uint32_t Le16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[1] << 8 | p[0]); }
 std::uint32_t Be32(const std::uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 std::uint32_t Le32(const std::uint8_t* p) { return Le16(p + 2) << 16 | Le16(p); }
+
+// Photoshop's colour modes that ImageMagick keeps outside RGB.
+constexpr std::uint32_t kPsdCmyk = 4;
+constexpr std::uint32_t kPsdMultichannel = 7;
+constexpr std::uint32_t kPsdLab = 9;
 
 struct Size {
     std::uint32_t width = 0;
@@ -317,6 +323,54 @@ bool PsdSize(const HeaderFile& f, Size& size) {
     return true;
 }
 
+// A length field of a PSD section: 4 bytes, 8 in a large document.
+bool PsdLength(const HeaderFile& f, std::uint64_t at, bool large, std::uint64_t& length) {
+    std::array<std::uint8_t, 8> bytes{};
+    if (!f.Read(at, bytes.data(), large ? 8 : 4)) return false;
+    length = large ? std::uint64_t{Be32(&bytes[0])} << 32 | Be32(&bytes[4]) : Be32(&bytes[0]);
+    return true;
+}
+
+bool PsdStoresAlphaOutsideRgb(const HeaderFile& f) {
+    std::array<std::uint8_t, 26> head{};
+    if (!f.Read(0, head) || std::memcmp(head.data(), "8BPS", 4) != 0) return false;
+    const bool large = Be16(&head[4]) == 2;
+    const std::uint32_t channels = Be16(&head[12]);
+    std::uint32_t colours = 0;
+    switch (Be16(&head[24])) {
+        case kPsdCmyk:
+            colours = 4;
+            break;
+        case kPsdLab:
+            colours = 3;
+            break;
+        case kPsdMultichannel:
+            colours = channels;
+            break;
+        default:
+            return false;
+    }
+    // A channel beyond the colours is the merged picture's alpha.
+    if (channels > colours) return true;
+    // Past the colour mode data and the image resources lie the layers,
+    // each of which ImageMagick reads as a picture with its transparency.
+    std::uint64_t at = head.size();
+    for (int section = 0; section < 2; ++section) {
+        std::uint64_t length = 0;
+        if (!PsdLength(f, at, false, length)) return false;
+        at += 4 + length;
+    }
+    std::uint64_t layersAndMasks = 0, layers = 0;
+    const std::uint64_t lengthBytes = large ? 8 : 4;
+    if (!PsdLength(f, at, large, layersAndMasks) || layersAndMasks == 0) return false;
+    at += lengthBytes;
+    if (!PsdLength(f, at, large, layers) || layers < 2) return false;
+    std::array<std::uint8_t, 2> count{};
+    // A negative count says that the merged picture's transparency is the
+    // first alpha channel: layers either way.
+    return f.Read(at + lengthBytes, count) && Be16(count.data()) != 0;
+}
+
 bool SizeOfFormat(unsigned format, const std::string& path, Size& size) {
     HeaderFile f(path);
     if (!f.IsOpen()) return false;
@@ -376,6 +430,21 @@ bool ReadPictureSize(const std::string& path, unsigned format, std::uint32_t& wi
     width = size.width;
     height = size.height;
     return true;
+}
+
+bool StoresAlphaOutsideRgb(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    switch (DetectFormat(path)) {
+        case CXIMAGE_FORMAT_TIF:
+            return TiffStoresAlphaOutsideRgb(path);
+        case CXIMAGE_FORMAT_PSD: {
+            HeaderFile f(path);
+            return f.IsOpen() && PsdStoresAlphaOutsideRgb(f);
+        }
+        default:
+            return false;
+    }
 }
 
 }  // namespace cximage

@@ -3,6 +3,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 // clang-format off
 #include <jpeglib.h>
@@ -10,6 +12,7 @@
 // clang-format on
 
 #include "cximage/codecs.h"
+#include "cximage/ops.h"
 #include "cximage/orientation.h"
 #include "win/handles.h"
 
@@ -130,19 +133,22 @@ bool DecodeStream(std::FILE* file, jpeg_decompress_struct& cinfo, ErrorManager& 
     return TurnAsTaken(out, orientation);
 }
 
+// flat: room for kRowBatch rows of three samples, where a picture with
+// alpha is laid on white row by row.
 bool EncodeStream(std::FILE* file, jpeg_compress_struct& cinfo, ErrorManager& err, const Pixels& px,
-                  const EncodeOptions& opt) {
+                  const EncodeOptions& opt, std::uint8_t* flat) {
     InstallErrorManager(reinterpret_cast<j_common_ptr>(&cinfo), err);
     if (setjmp(err.jump)) return false;
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, file);
     cinfo.image_width = px.width;
     cinfo.image_height = px.height;
-    cinfo.input_components = px.channels;
-    // JPEG keeps no alpha: the fourth sample is skipped.
-    cinfo.in_color_space = px.channels == 1   ? JCS_GRAYSCALE
-                           : px.channels == 4 ? JCS_EXT_RGBX
-                                              : JCS_EXT_RGB;
+    // JPEG keeps no alpha: transparent and half-transparent parts are laid
+    // on white, as every other JPEG the program writes, rather than showing
+    // the colours they hid.
+    const bool onWhite = px.HasAlpha();
+    cinfo.input_components = onWhite ? 3 : px.channels;
+    cinfo.in_color_space = px.channels == 1 ? JCS_GRAYSCALE : JCS_EXT_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, opt.quality, TRUE);
     // Halved chroma smears colour edges, which shows at high quality: there
@@ -160,7 +166,13 @@ bool EncodeStream(std::FILE* file, jpeg_compress_struct& cinfo, ErrorManager& er
         JSAMPROW rows[kRowBatch];
         JDIMENSION n = 0;
         while (n < kRowBatch && cinfo.next_scanline + n < cinfo.image_height) {
-            rows[n] = const_cast<JSAMPLE*>(px.Row(cinfo.next_scanline + n));
+            const std::uint8_t* row = px.Row(cinfo.next_scanline + n);
+            if (onWhite) {
+                std::uint8_t* out = flat + static_cast<std::size_t>(n) * px.width * 3;
+                FlattenOnto(row, out, px.width, Rgb{255, 255, 255});
+                row = out;
+            }
+            rows[n] = const_cast<JSAMPLE*>(row);
             ++n;
         }
         jpeg_write_scanlines(&cinfo, rows, n);
@@ -185,12 +197,17 @@ bool DecodeJpeg(const std::string& path, Decoded& out) {
 }
 
 bool EncodeJpeg(const Pixels& px, const std::string& path, const EncodeOptions& opt) {
+    std::unique_ptr<std::uint8_t[]> flat;
+    if (px.HasAlpha()) {
+        flat.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(px.width) * 3 * kRowBatch]);
+        if (!flat) return false;
+    }
     win::UniqueFile file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     ErrorManager err;
-    bool ok = EncodeStream(file.get(), cinfo, err, px, opt);
+    bool ok = EncodeStream(file.get(), cinfo, err, px, opt, flat.get());
     jpeg_destroy_compress(&cinfo);
     return ok && std::fflush(file.get()) == 0 && !std::ferror(file.get()) &&
            std::fclose(file.release()) == 0;

@@ -66,21 +66,16 @@ bool Threshold(Pixels& px, std::uint8_t level, bool direction, Rgb bg, bool flat
     return true;
 }
 
-void FlattenOnto(Pixels& px, Rgb background) {
-    if (!px.HasAlpha()) return;
-    std::size_t count = static_cast<std::size_t>(px.width) * px.height;
-    std::uint8_t* p = px.data.get();
-    // Three bytes out for every four in: each lands at or before its source.
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* s = p + 4 * i;
-        unsigned a = s[3];
-        std::uint8_t r = BlendByte(s[0], background.r, a), g = BlendByte(s[1], background.g, a),
-                     b = BlendByte(s[2], background.b, a);
-        p[3 * i] = r;
-        p[3 * i + 1] = g;
-        p[3 * i + 2] = b;
+void FlattenOnto(const std::uint8_t* in, std::uint8_t* out, std::size_t count, Rgb background) {
+    for (std::size_t i = 0; i < count; ++i, in += 4, out += 3) {
+        const unsigned a = in[3];
+        // Read all four before the first write: out may lag in by a byte.
+        const std::uint8_t r = BlendByte(in[0], background.r, a), g = BlendByte(in[1], background.g, a),
+                           b = BlendByte(in[2], background.b, a);
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
     }
-    px.channels = 3;
 }
 
 bool GrayToRgb(Pixels& px) {

@@ -1,6 +1,7 @@
 // The pixel operations of the kit, on its plain buffers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cximage/pixels.h"
@@ -19,9 +20,9 @@ struct Rgb {
 // See CxImage::Threshold2.
 bool Threshold(Pixels& px, std::uint8_t level, bool direction, Rgb background, bool flatten);
 
-// Lays a picture with alpha on the background colour: it becomes opaque
-// RGB. Others are left as they are.
-void FlattenOnto(Pixels& px, Rgb background);
+// Lays count RGBA pixels on the background colour: count RGB pixels out.
+// out may be in, as each pixel lands at or before its source.
+void FlattenOnto(const std::uint8_t* in, std::uint8_t* out, std::size_t count, Rgb background);
 
 // Grey to RGB; false when memory is short.
 bool GrayToRgb(Pixels& px);

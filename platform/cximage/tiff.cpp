@@ -162,6 +162,25 @@ bool ReadPlainTiffSize(const std::string& path, std::uint32_t& width, std::uint3
     return FirstDirectorySize(path, true, width, height, orientation);
 }
 
+bool TiffStoresAlphaOutsideRgb(const std::string& path) {
+    SilenceLibtiff();
+    bool damaged = false;
+    TiffFile file;
+    file.tif = OpenForReading(path, &damaged, "rm");
+    if (!file.tif) return false;
+    // ImageMagick reads every directory, as a picture of its own.
+    constexpr int kMaxDirectories = 10000;
+    int directories = 0;
+    do {
+        std::uint16_t photometric = 0;
+        if (TIFFGetField(file.tif, TIFFTAG_PHOTOMETRIC, &photometric) != 1) continue;
+        const bool rgbOrGrey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
+                               photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE;
+        if (!rgbOrGrey && HasAlpha(file.tif)) return true;
+    } while (++directories < kMaxDirectories && TIFFReadDirectory(file.tif));
+    return false;
+}
+
 bool ReadTiffSize(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
     int orientation = 0;
     if (!FirstDirectorySize(path, false, width, height, orientation)) return false;

@@ -22,7 +22,9 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-bool CopyAll(int in, int out) {
+}  // namespace
+
+bool CopyFileData(int in, int out) {
     std::string buffer(kCopyChunk, '\0');
     for (;;) {
         ssize_t n = read(in, buffer.data(), buffer.size());
@@ -32,6 +34,8 @@ bool CopyAll(int in, int out) {
         if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) return false;
     }
 }
+
+namespace {
 
 // A name in folder that nothing holds yet, for the moment between linking
 // an unnamed file and renaming it onto its target.
@@ -79,21 +83,58 @@ PendingFile::~PendingFile() {
     if (!m_named.empty()) unlink(m_named.c_str());
 }
 
+bool PendingFile::LinkUnnamed(const std::string& name) {
+    std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    // Without /proc, where the caller may link by descriptor; a name that
+    // is taken stays the answer.
+    if (errno == EEXIST) return false;
+    return linkat(m_fd.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 bool PendingFile::Commit() {
     if (!m_fd) return false;
     if (m_named.empty()) {
         // An unnamed file gets a name only now, and at once the target's.
         std::string name = LinkName(FolderOf(m_target));
-        std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
-            linkat(m_fd.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) != 0)
-            return false;
+        if (!LinkUnnamed(name)) return false;
         m_named = name;
     }
     bool closed = close(m_fd.release()) == 0;
     if (!closed || std::rename(m_named.c_str(), m_target.c_str()) != 0) return false;
     m_named.clear();
     return true;
+}
+
+bool PendingFile::LinkAs(const std::string& name) {
+    if (!m_fd) return false;
+    // A link never replaces what holds its name.
+    if (m_named.empty()) return LinkUnnamed(name);
+    return RenameNoReplace(m_named, name);
+}
+
+bool PendingFile::Unname(const std::string& name) {
+    if (!m_fd) return false;
+    if (m_named.empty()) return unlink(name.c_str()) == 0;
+    return std::rename(name.c_str(), m_named.c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // Only a file system that cannot do it in one step goes on; EEXIST and
+    // every other failure are the answer.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    struct stat st {};
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool ReplaceFileContents(const std::string& target, std::string_view bytes, unsigned mode) {
@@ -109,7 +150,7 @@ bool MoveFileIntoPlace(const std::string& from, const std::string& target) {
     if (errno != EXDEV) return false;
     UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     PendingFile out(target);
-    if (!in || !out || !CopyAll(in.get(), out.fd()) || !out.Commit()) return false;
+    if (!in || !out || !CopyFileData(in.get(), out.fd()) || !out.Commit()) return false;
     unlink(from.c_str());
     return true;
 }

@@ -27,12 +27,30 @@ public:
     explicit operator bool() const { return static_cast<bool>(m_fd); }
     // Closes the file and gives it the target's name: true when it is there.
     bool Commit();
+    // Gives the file `name`, in the target's folder, only where nothing
+    // holds that name: false, with errno EEXIST, where something does, also
+    // when it appeared a moment ago. The file stays pending: Unname takes the
+    // name away again; once named it outlives this object.
+    bool LinkAs(const std::string& name);
+    bool Unname(const std::string& name);
 
 private:
+    // Links the unnamed file as name, which must be free.
+    bool LinkUnnamed(const std::string& name);
+
     std::string m_target;
     std::string m_named;  // the temporary name, when the file has one
     UniqueFd m_fd;
 };
+
+// Renames from onto to only where nothing holds to: false, with errno
+// EEXIST, where something does. Where the file system cannot say so in the
+// rename itself, a link and an unlink do; where it has no links either, a
+// look right before the rename does.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Copies what is left to read of in to out: false on a failed read or write.
+bool CopyFileData(int in, int out);
 
 // Writes all size bytes to fd, going on after interruptions: false on a
 // failed or short write.

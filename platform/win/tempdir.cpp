@@ -201,4 +201,13 @@ std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& 
     return FromUtf8(pattern + "/");
 }
 
+TemporaryFile::TemporaryFile(const std::wstring& prefix, const std::wstring& suffix) {
+    const std::wstring folder = ProcessTempDir();
+    if (!folder.empty()) m_path = CreateUniqueFile(folder, prefix, suffix);
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!m_path.empty()) unlink(ToUtf8(m_path).c_str());
+}
+
 }  // namespace win

@@ -45,4 +45,20 @@ std::wstring CreateUniqueFile(const std::wstring& folder, const std::wstring& pr
 // made.
 std::wstring CreateUniqueFolder(const std::wstring& folder, const std::wstring& prefix);
 
+// A new, empty file in the process's work folder (CreateUniqueFile), removed
+// when this goes.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::wstring& prefix, const std::wstring& suffix);
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    // Empty when no file could be made.
+    const std::wstring& path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
 }  // namespace win

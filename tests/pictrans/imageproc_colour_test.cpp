@@ -321,6 +321,77 @@ TEST_F(ColourSpaces, GreyAndBlackAndWhiteAreThoseOfThePictureInSrgb) {
     }
 }
 
+// Pictures with alpha whose colours are stored as CMYK or Lab, into JPEG in
+// their own colours: each part as the picture in sRGB laid on white shows
+// it (ImageMagick's own step drops CMYK's black, and takes white in Lab for
+// another colour), on every page; a CMYK file whose alpha is all opaque
+// keeps its tones. The same picture without alpha stays CMYK, as it was.
+TEST_F(ColourSpaces, JpegsOfPicturesWithAlphaStoredOutsideRgbAreLaidOnWhite) {
+    const struct {
+        const char* fill;  // none: a transparent part that hides red
+        int r, g, b;       // the part laid on white in sRGB
+    } parts[] = {
+        {"black", 0, 0, 0},          {"rgba(0,0,0,0.9)", 25, 25, 25},       {"rgba(0,0,0,0.5)", 127, 127, 127},
+        {"rgba(60,60,60,0.8)", 99, 99, 99}, {"blue", 0, 0, 255}, {nullptr, 255, 255, 255},
+    };
+    constexpr int kParts = static_cast<int>(std::size(parts));
+    std::vector<std::string> draw = {"-size", std::to_string(kParts * kPatch) + "x" + std::to_string(kPatch),
+                                     "xc:rgba(255,0,0,0)"};
+    for (int i = 0; i < kParts; ++i)
+        if (parts[i].fill)
+            draw.insert(draw.end(), {"-fill", parts[i].fill, "-draw",
+                                     "rectangle " + std::to_string(i * kPatch) + ",0 " +
+                                         std::to_string(i * kPatch + kPatch - 1) + "," + std::to_string(kPatch - 1)});
+    const std::string strip = dir.file("strip.png");
+    draw.push_back(strip);
+    ASSERT_TRUE(RunConvert(draw));
+    const auto made = [&](const std::string& name, std::vector<std::string> args) {
+        args.push_back(dir.file(name));
+        EXPECT_TRUE(RunConvert(args)) << name;
+        return dir.file(name);
+    };
+    const struct {
+        std::string source;
+        int pages;
+        std::string channels;
+    } sources[] = {
+        {made("cmyk.tif", {strip, "-colorspace", "CMYK"}), 1, "cmyka"},
+        {made("cmyk.psd", {strip, strip, "-colorspace", "CMYK"}), 2, "cmyka"},
+        {made("lab.tif", {strip, "-colorspace", "Lab"}), 1, "cielaba"},
+        {made("opaque.tif", {strip, "-background", "white", "-alpha", "remove", "-alpha", "off", "-colorspace",
+                             "CMYK", "-alpha", "on"}),
+         1, "cmyka"},
+    };
+    int n = 0;
+    for (const auto& [source, pages, channels] : sources) {
+        ASSERT_EQ(Identify(source, "%[channels]"), channels) << source;
+        for (ColorMode mode : {ColorMode::Original, ColorMode::TrueColor}) {
+            proc.SetColorMode(static_cast<int>(mode));
+            const std::string dst = dir.file("out" + std::to_string(++n) + ".jpg");
+            SCOPED_TRACE(fs::path(source).filename().string() + " in mode " + std::to_string(static_cast<int>(mode)));
+            ASSERT_EQ(proc.ConvertImage(W(source), W(dst)), 0);
+            for (int page = 0; page < pages; ++page) {
+                const std::string out = pages == 1 ? dst : win::ToUtf8(PageFileOf(W(dst), page).str());
+                const DecodedImage image = DecodeRgb(out);
+                ASSERT_EQ(image.width, kParts * kPatch) << "page " << page;
+                for (int i = 0; i < kParts; ++i) {
+                    const unsigned char* p = image.At(i * kPatch + kPatch / 2, kPatch / 2);
+                    const std::string what = std::string(parts[i].fill ? parts[i].fill : "transparent") + ", page " +
+                                             std::to_string(page);
+                    EXPECT_NEAR(p[0], parts[i].r, 3) << what;
+                    EXPECT_NEAR(p[1], parts[i].g, 3) << what;
+                    EXPECT_NEAR(p[2], parts[i].b, 3) << what;
+                }
+            }
+        }
+    }
+    const std::string cmyk = made("no alpha.tif", {strip, "-background", "white", "-alpha", "remove", "-alpha",
+                                                    "off", "-colorspace", "CMYK"});
+    ASSERT_EQ(Identify(cmyk, "%[channels]"), "cmyk");
+    ASSERT_EQ(proc.ConvertImage(W(cmyk), W(dir.file("no alpha.jpg"))), 0);
+    EXPECT_EQ(Identify(dir.file("no alpha.jpg"), "%[colorspace]"), "CMYK");
+}
+
 // A grey picture carries no colour profile of the source's (here an RGB
 // one): the profile would say its one channel is something else. The
 // source's own colours keep theirs.
@@ -350,6 +421,65 @@ TEST_F(ColourSpaces, GreyOutputsCarryNoColourProfileOfTheSource) {
                     EXPECT_TRUE(carriesProfile(dst));
                 }
             }
+        }
+    }
+}
+
+// The kit's JPEGs (grey, resize, watermark) lay transparent and
+// half-transparent parts on white, as the tool's do, rather than showing
+// the colours that the transparent parts hid. A GIF holds no half
+// transparency.
+TEST_F(ColourAndQuality, KitJpegsLayTransparentPartsOnWhite) {
+    // A transparent part that hides blue, black at 50 %, opaque red.
+    const std::string strip = dir.file("strip.png");
+    ASSERT_TRUE(RunConvert({"-size", "48x16", "xc:rgba(0,0,255,0)", "-fill", "rgba(0,0,0,0.5)", "-draw",
+                            "rectangle 16,0 31,15", "-fill", "red", "-draw", "rectangle 32,0 47,15", strip}));
+    enum class Run { Grey, Resize, Watermark };
+    const struct {
+        const char* source;
+        Run run;
+        int grey, black, red[3];  // the parts on white
+        const char* target;
+    } rows[] = {
+        {"gif", Run::Grey, 255, -1, {76, 76, 76}, "jpg"},
+        {"bmp", Run::Grey, 255, 127, {76, 76, 76}, "jpg"},
+        {"ico", Run::Grey, 255, 127, {76, 76, 76}, "jpeg"},
+        {"png", Run::Resize, 255, 127, {254, 0, 0}, "jpg"},
+        {"gif", Run::Resize, 255, -1, {254, 0, 0}, "jpg"},
+        {"bmp", Run::Resize, 255, 127, {254, 0, 0}, "jpg"},
+        // A PNG named .jpg: the watermark keeps the source's extension.
+        {"jpg", Run::Watermark, 255, 127, {254, 0, 0}, "jpg"},
+    };
+    proc.m_nResizeW = 200;
+    proc.m_bResizePercent = true;
+    proc.m_strWmText = L"";
+    int n = 0;
+    for (const auto& row : rows) {
+        std::string src = dir.file(std::string("strip source.") + row.source);
+        if (std::string(row.source) == "jpg") {
+            fs::copy_file(strip, src, fs::copy_options::overwrite_existing);
+        } else {
+            ASSERT_TRUE(RunConvert({strip, dir.file(std::string("made.") + row.source)}));
+            fs::rename(dir.file(std::string("made.") + row.source), src);
+        }
+        const std::string dst = dir.file("out" + std::to_string(++n) + "." + row.target);
+        SCOPED_TRACE(std::string(row.source) + " to " + dst);
+        proc.SetColorMode(static_cast<int>(row.run == Run::Grey ? ColorMode::Gray : ColorMode::Original));
+        const int result = row.run == Run::Resize      ? proc.ResizeImage(W(src), W(dst))
+                           : row.run == Run::Watermark ? proc.AddWatermark(W(src), W(dst), WatermarkKind::Text)
+                                                       : proc.ConvertImage(W(src), W(dst));
+        ASSERT_EQ(result, 0);
+        ASSERT_EQ(Identify(dst, "%m"), "JPEG");
+        const DecodedImage image = DecodeRgb(dst);
+        const int scale = row.run == Run::Resize ? 2 : 1;
+        ASSERT_EQ(image.width, 48 * scale);
+        const auto at = [&](int part) { return image.At((part * 16 + 8) * scale, 8 * scale); };
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(at(0)[c], row.grey, 3) << "transparent, channel " << c;
+            if (row.black >= 0) {
+                EXPECT_NEAR(at(1)[c], row.black, 3) << "black at 50 %, channel " << c;
+            }
+            EXPECT_NEAR(at(2)[c], row.red[c], 3) << "red, channel " << c;
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 #include "pictrans/imageproc.h"
 #include "pictrans/magicktool.h"
@@ -14,15 +15,29 @@
 #include "support/magickcli.h"
 #include "support/scratchdir.h"
 #include "support/tifffixture.h"
+#include "support/tmpfsmount.h"
 #include "win/text.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 CDuiString W(const std::string& path) { return CDuiString(win::FromUtf8(path)); }
 
 bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+// A finish: a colour, white behind for a JPEG target, a source that stores
+// pictures with alpha outside RGB, a JPEG quality.
+MagickFinish Finish(MagickFinish::Colour colour, bool onWhite, bool alphaOutsideRgb, int quality) {
+    MagickFinish finish;
+    finish.colour = colour;
+    finish.onWhite = onWhite;
+    finish.alphaOutsideRgb = alphaOutsideRgb;
+    finish.jpegQuality = quality;
+    return finish;
 }
 
 TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
@@ -35,8 +50,6 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
          LR"( convert "/in/a b.heic" -auto-orient -normalize "/out/a b.jpg")"},
         {MagickCommand::Thumbnail(s, 640, 480, d),
          LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB "/out/a b.jpg")"},
-        {MagickCommand::ConvertOnWhite(s, d),
-         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove "/out/a b.jpg")"},
         {MagickCommand::FlattenOnWhite(s, d),
          LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off "/out/a b.jpg")"},
         {MagickCommand::JpegQuality(100, s, d),
@@ -46,24 +59,35 @@ TEST(MagickCommand, TextsAreTheToolsFixedCommandLines) {
         // grey is taken of the picture in sRGB and keeps no colour profile;
         // black and white lays the picture on white first where the text
         // does not already, and in sRGB where the text does.
-        {MagickCommand::Convert(s, d, {grey, 0}),
+        {MagickCommand::Convert(s, d, Finish(grey, false, false, 0)),
          LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -grayscale Rec601Luma +profile icc,icm "/out/a b.jpg")"},
-        {MagickCommand::Convert(s, d, {asIs, 51}),
+        {MagickCommand::Convert(s, d, Finish(asIs, false, false, 51)),
          LR"( convert "/in/a b.heic" -auto-orient -quality 51 "/out/a b.jpg")"},
-        {MagickCommand::Convert(s, d, {bw, 1}),
+        {MagickCommand::Convert(s, d, Finish(bw, false, false, 1)),
          LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% +profile icc,icm -quality 1 "/out/a b.jpg")"},
-        {MagickCommand::ConvertNormalized(s, d, {grey, 100}),
-         LR"( convert "/in/a b.heic" -auto-orient -normalize -colorspace sRGB -grayscale Rec601Luma +profile icc,icm -quality 100 "/out/a b.jpg")"},
-        {MagickCommand::Thumbnail(s, 640, 480, d, {bw, 0}),
+        {MagickCommand::Thumbnail(s, 640, 480, d, Finish(bw, false, false, 0)),
          LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 640x480  -colorspace RGB -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% +profile icc,icm "/out/a b.jpg")"},
-        {MagickCommand::ConvertOnWhite(s, d, {bw, 75}),
-         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% +profile icc,icm -quality 75 "/out/a b.jpg")"},
-        {MagickCommand::FlattenOnWhite(s, d, {grey, 0}),
+        {MagickCommand::FlattenOnWhite(s, d, Finish(grey, false, false, 0)),
          LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB +repage  -background white -flatten -alpha off -grayscale Rec601Luma +profile icc,icm "/out/a b.jpg")"},
-        {MagickCommand::FlattenOnWhite(s, d, {bw, 0}),
+        {MagickCommand::FlattenOnWhite(s, d, Finish(bw, false, false, 0)),
          LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB +repage  -background white -flatten -alpha off -grayscale Rec601Luma -threshold 50% +profile icc,icm "/out/a b.jpg")"},
+        // A JPEG target lays every route's picture on white: in the
+        // picture's own colours, and in sRGB where it changes colour or is
+        // stored with alpha outside RGB (a CMYK, Lab or YCbCr TIFF or PSD).
+        {MagickCommand::Convert(s, d, Finish(asIs, true, false, 75)),
+         LR"( convert "/in/a b.heic" -auto-orient -background white -alpha remove -quality 75 "/out/a b.jpg")"},
+        {MagickCommand::Convert(s, d, Finish(asIs, true, true, 75)),
+         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -background white -alpha remove -quality 75 "/out/a b.jpg")"},
+        {MagickCommand::Convert(s, d, Finish(bw, true, false, 75)),
+         LR"( convert "/in/a b.heic" -auto-orient -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma -threshold 50% +profile icc,icm -quality 75 "/out/a b.jpg")"},
+        {MagickCommand::ConvertNormalized(s, d, Finish(grey, true, false, 100)),
+         LR"( convert "/in/a b.heic" -auto-orient -normalize -colorspace sRGB -background white -alpha remove -grayscale Rec601Luma +profile icc,icm -quality 100 "/out/a b.jpg")"},
+        {MagickCommand::JpegQuality(90, s, d, Finish(asIs, true, true, 0)),
+         LR"( convert -quality 90% "/in/a b.heic" -auto-orient -colorspace sRGB -background white -alpha remove "/out/a b.jpg")"},
+        {MagickCommand::FlattenOnWhite(s, d, Finish(asIs, true, false, 60)),
+         LR"( convert "/in/a b.heic" -auto-orient +repage  -background white -flatten -alpha off -quality 60 "/out/a b.jpg")"},
         // Nothing asked, nothing added.
-        {MagickCommand::Thumbnail(s, 1, 2, d, {asIs, 0}),
+        {MagickCommand::Thumbnail(s, 1, 2, d, Finish(asIs, false, true, 0)),
          LR"( convert "/in/a b.heic" -auto-orient   -thumbnail 1x2  -colorspace RGB "/out/a b.jpg")"},
         // A quote in a name is escaped so that it stays one argument.
         {MagickCommand::Convert(L"/in/say \"hi\".png", L"/o\\\".jpg"),
@@ -124,24 +148,71 @@ TEST_F(MagickRoutes, MultiPageTiffCountsItsFirstPageFile) {
 // later page's name that is taken leaves the whole set unwritten and asks
 // for another name. A first page file there is the output's own earlier
 // set (the caller chose the name), which is replaced.
-TEST_F(MagickRoutes, PageFilesReplaceOnlyTheOutputsOwnEarlierSet) {
+// Alone, a conversion replaces no page file: the first or a later page's
+// name being taken, it writes nothing. Told which files are its own earlier
+// output, it replaces those and takes the next free name where others hold
+// the names.
+TEST_F(MagickRoutes, PageFilesReplaceOnlyWhatTheCallerSaysIsItsOwn) {
     std::string page = Make("p.png", {"-size", "20x10", "xc:red"});
     std::string tif = Make("three.tif", {page, page, page});
     for (const char* target : {"y.jpg", "y.pdf"}) {
         SCOPED_TRACE(target);
-        const std::string dst = dir.file(target);
-        const CDuiString second = PageFileOf(W(dst), 1);
-        ASSERT_TRUE(WriteFile(win::ToUtf8(second.str()), "someone else's"));
-        EXPECT_EQ(proc.ConvertImage(W(tif), W(dst)), kPageFilesTaken);
-        EXPECT_EQ(ReadFile(win::ToUtf8(second.str())), "someone else's");
-        EXPECT_FALSE(Exists(win::ToUtf8(PageFileOf(W(dst), 0).str())));
-        EXPECT_FALSE(Exists(win::ToUtf8(PageFileOf(W(dst), 2).str())));
-
-        ASSERT_TRUE(WriteFile(win::ToUtf8(PageFileOf(W(dst), 0).str()), "an earlier output"));
-        EXPECT_EQ(proc.ConvertImage(W(tif), W(dst)), 0);
-        EXPECT_NE(ReadFile(win::ToUtf8(second.str())), "someone else's");
-        EXPECT_NE(ReadFile(win::ToUtf8(PageFileOf(W(dst), 0).str())), "an earlier output");
+        const CDuiString dst = W(dir.file(target));
+        const auto file = [&](size_t page) { return win::ToUtf8(PageFileOf(dst, page).str()); };
+        for (size_t taken : {0, 1}) {
+            ASSERT_TRUE(WriteFile(file(taken), "someone else's"));
+            ImageProc alone;
+            EXPECT_EQ(alone.ConvertImage(W(tif), dst), kPageFilesTaken);
+            EXPECT_TRUE(alone.GetWrittenOutput().Empty());
+            EXPECT_EQ(ReadFile(file(taken)), "someone else's");
+            EXPECT_FALSE(Exists(file(1 - taken)));
+            EXPECT_FALSE(Exists(file(2)));
+            ASSERT_EQ(std::remove(file(taken).c_str()), 0);
+        }
+        // The caller's own earlier set is replaced; another file under a
+        // page name sends the set to the next free name.
+        for (size_t page = 0; page < 3; ++page) ASSERT_TRUE(WriteFile(file(page), "an earlier output"));
+        proc.SetOwnEarlierOutput({PageFileOf(dst, 0), PageFileOf(dst, 1), PageFileOf(dst, 2)});
+        ASSERT_EQ(proc.ConvertImage(W(tif), dst), 0);
+        EXPECT_EQ(proc.GetWrittenOutput().path, dst);
+        EXPECT_EQ(proc.GetWrittenOutput().pages, 3u);
+        for (size_t page = 0; page < 3; ++page) EXPECT_NE(ReadFile(file(page)), "an earlier output");
+        proc.SetOwnEarlierOutput({PageFileOf(dst, 0), PageFileOf(dst, 2)});
+        ASSERT_EQ(proc.ConvertImage(W(tif), dst), 0);
+        EXPECT_EQ(proc.GetWrittenOutput().path, NumberedName(dst, 1));
+        EXPECT_TRUE(Exists(win::ToUtf8(PageFileOf(NumberedName(dst, 1), 2).str())));
     }
+}
+
+// A set that does not fit whole where it goes leaves no page of it there,
+// and the earlier set that it was to replace stays as it was: the output
+// folder is a small file system of the test's own.
+TEST_F(MagickRoutes, ASetThatCannotBePlacedWholeLeavesNoPageOfIt) {
+    const std::string folder = dir.file("small");
+    ASSERT_TRUE(fs::create_directory(folder));
+    TmpfsMount small(folder, false, "64k");
+    if (!small.failure().empty()) GTEST_SKIP() << small.failure();
+    const std::string plain = Make("plain.tif", {"-size", "64x64", "xc:red", "xc:green", "xc:blue"});
+    // Three pages of noise, about 27 KiB each as JPEGs: two fit beside the
+    // earlier set, three do not.
+    const std::string noisy =
+        Make("noisy.tif", {"-size", "160x160", "xc:gray", "xc:gray", "xc:gray", "+noise", "Random"});
+    const CDuiString dst = W(folder + "/y.jpg");
+    ASSERT_EQ(proc.ConvertImage(W(plain), dst), 0);
+    const OutputFiles earlier = proc.GetWrittenOutput();
+    ASSERT_EQ(earlier.pages, 3u);
+    std::vector<std::string> before;
+    for (const CDuiString& page : earlier.Names()) before.push_back(ReadFile(win::ToUtf8(page.str())));
+
+    proc.SetOwnEarlierOutput(earlier.Names());
+    EXPECT_NE(proc.ConvertImage(W(noisy), dst), 0);
+    EXPECT_TRUE(proc.GetWrittenOutput().Empty());
+    for (size_t page = 0; page < 3; ++page)
+        EXPECT_EQ(ReadFile(win::ToUtf8(earlier.Names()[page].str())), before[page]) << "page " << page;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"y-0.jpg", "y-1.jpg", "y-2.jpg"}));
 }
 
 TEST_F(MagickRoutes, PngWithAlphaIsFlattenedOnWhiteOrKeptAtItsSizeAsGif) {

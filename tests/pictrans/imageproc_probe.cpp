@@ -20,7 +20,11 @@ int main(int argc, char** argv) {
         result = proc.ConvertPngFlatten(src, dst);
     else if (route == "gif")
         result = proc.ConvertToGif(src, dst);
-    else
+    else if (route == "row") {
+        // As a batch run converts a row that has written nothing before.
+        proc.SetOwnEarlierOutput({});
+        result = proc.ConvertImage(src, dst);
+    } else
         result = proc.ConvertImage(src, dst);
     std::printf("%d\n", result);
     return 0;

@@ -99,7 +99,9 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
     const struct {
         std::string src, dst, call;
     } cases[] = {
-        {Source("a.raf"), d + "a.jpg", "tools|convert|in.raf|-auto-orient|-quality|100|out.jpg|"},
+        // A JPEG target lays transparent parts on white.
+        {Source("a.raf"), d + "a.jpg",
+         "tools|convert|in.raf|-auto-orient|-background|white|-alpha|remove|-quality|100|out.jpg|"},
         {Source("a.cr2"), d + "a.png", "tools|convert|in.cr2|-auto-orient|-normalize|out.png|"},
         {png, d + "p.gif",
          "tools|convert|in.png|-auto-orient|-thumbnail|6x4|-colorspace|RGB|out.gif|"},
@@ -107,7 +109,6 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
          "tools2|convert|in.png|-auto-orient|+repage|-background|white|-flatten|-alpha|off|"
          "out.bmp|"},
         {Source("a.psd"), d + "a.png", "tools2|convert|in.psd|-auto-orient|out.png|"},
-        // A JPEG target lays transparent parts on white.
         {Source("b.psd"), d + "b.JPG",
          "tools2|convert|in.psd|-auto-orient|-background|white|-alpha|remove|-quality|100|"
          "out.JPG|"},
@@ -133,6 +134,23 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
         EXPECT_EQ(tmp + (tmp.ends_with('/') ? "" : "/"), cwd + "/");
         EXPECT_FALSE(fs::exists(cwd)) << cwd;
     }
+}
+
+// Where other files hold the names of a finished set, the set takes the
+// next free name: the tool runs once, however many names are tried.
+TEST_F(StandInTools, ATakenNameDoesNotStartTheToolAgain) {
+    app.StandIn("tools2",
+                "here=${0%/*}\necho run >> \"$here/../calls\"\nfor last; do :; done\n"
+                "for page in 0 1; do cp \"$here/../picture.png\" \"${last%.*}-$page.${last##*.}\"; done\n");
+    const std::string src = Source("scan.tif");
+    const std::string out = app.dir.file("out/");
+    ASSERT_TRUE(fs::create_directory(out));
+    const char* decoys[] = {"y-0.jpg", "y (1)-1.jpg", "y (2).jpg"};
+    for (const char* name : decoys) ASSERT_TRUE(WriteFile(out + name, "decoy"));
+    ASSERT_EQ(app.Run("row", src, out + "y.jpg"), 0);
+    EXPECT_EQ(ReadFile(app.dir.file("calls")), "run\n");
+    for (const char* page : {"y (3)-0.jpg", "y (3)-1.jpg"}) EXPECT_EQ(Identify(out + page, "%m"), "PNG") << page;
+    for (const char* name : decoys) EXPECT_EQ(ReadFile(out + name), "decoy") << name;
 }
 
 // The PNG-to-GIF route measures its source from the header, without

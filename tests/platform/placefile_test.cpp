@@ -50,6 +50,37 @@ TEST(PendingFile, NothingShowsInTheFolderUntilCommit) {
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.jpg"});
 }
 
+// Naming a finished file never replaces what holds the name, whatever it
+// is and however late it came; a free name takes it, and gives it back.
+TEST(PendingFile, NamesThatAreHeldAreNeverReplaced) {
+    ScratchDir dir;
+    ASSERT_TRUE(WriteFile(dir.file("held.jpg"), "someone's"));
+    ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file("link.jpg").c_str()), 0);
+    ASSERT_TRUE(fs::create_directory(dir.file("folder.jpg")));
+    win::PendingFile file(dir.file("held.jpg"));
+    ASSERT_TRUE(Write(file.fd(), "new"));
+    ASSERT_TRUE(WriteFile(dir.file("moving"), "moved"));
+    for (const char* name : {"held.jpg", "link.jpg", "folder.jpg"}) {
+        errno = 0;
+        EXPECT_FALSE(file.LinkAs(dir.file(name))) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+        EXPECT_FALSE(win::RenameNoReplace(dir.file("moving"), dir.file(name))) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_EQ(ReadFile(dir.file("held.jpg")), "someone's");
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.jpg")));
+    EXPECT_TRUE(fs::is_empty(dir.file("folder.jpg")));
+    EXPECT_EQ(ReadFile(dir.file("moving")), "moved");
+
+    ASSERT_TRUE(file.LinkAs(dir.file("free.jpg")));
+    EXPECT_EQ(ReadFile(dir.file("free.jpg")), "new");
+    ASSERT_TRUE(file.Unname(dir.file("free.jpg")));
+    EXPECT_FALSE(fs::exists(dir.file("free.jpg")));
+    ASSERT_TRUE(win::RenameNoReplace(dir.file("moving"), dir.file("free.jpg")));
+    EXPECT_EQ(ReadFile(dir.file("free.jpg")), "moved");
+    EXPECT_FALSE(fs::exists(dir.file("moving")));
+}
+
 // A link planted at an output name is replaced; the file it points to stays.
 TEST(PendingFile, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
     ScratchDir dir;

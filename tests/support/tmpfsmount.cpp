@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-TmpfsMount::TmpfsMount(const std::string& folder, bool nosuid) : m_folder(folder) {
+TmpfsMount::TmpfsMount(const std::string& folder, bool nosuid, const std::string& size) : m_folder(folder) {
     if (unshare(CLONE_NEWNS) != 0) {
         m_failure = std::string("no mount namespace of the test's own: ") + std::strerror(errno);
         return;
@@ -17,7 +17,8 @@ TmpfsMount::TmpfsMount(const std::string& folder, bool nosuid) : m_folder(folder
         m_failure = std::string("cannot make the test's mounts private: ") + std::strerror(errno);
         return;
     }
-    if (mount("pictrans-test", folder.c_str(), "tmpfs", nosuid ? MS_NOSUID : 0, "mode=0755") != 0)
+    const std::string options = "mode=0755" + (size.empty() ? "" : ",size=" + size);
+    if (mount("pictrans-test", folder.c_str(), "tmpfs", nosuid ? MS_NOSUID : 0, options.c_str()) != 0)
         m_failure = "cannot mount a tmpfs on " + folder + ": " + std::strerror(errno);
 }
 

@@ -10,8 +10,9 @@
 
 class TmpfsMount {
 public:
-    // A fresh tmpfs, root's with mode 0755, on the folder, which exists.
-    TmpfsMount(const std::string& folder, bool nosuid);
+    // A fresh tmpfs, root's with mode 0755, on the folder, which exists;
+    // size, when given, is its room ("64k"), as mount's size option.
+    TmpfsMount(const std::string& folder, bool nosuid, const std::string& size = "");
     TmpfsMount(const TmpfsMount&) = delete;
     TmpfsMount& operator=(const TmpfsMount&) = delete;
     // Unmounts it.

@@ -116,8 +116,8 @@ TEST_F(BatchRunTest, AFileTheRunDidNotWriteIsNeverReplaced) {
 
 // A source of several pictures is written as page files ("scan_Convert-0.jpg",
 // "scan_Convert-1.jpg", ...). None of them replaces a file that the run did
-// not write: a name is taken when its first page file is there, and where a
-// later page's name is taken the whole set takes the next free name.
+// not write: where any page's name is taken the whole set takes the next
+// free name.
 TEST_F(BatchRunTest, PageFilesReplaceNoFileTheRunDidNotWrite) {
     const std::string page = Picture("page.png");
     ASSERT_TRUE(RunConvert({page, page, page, In("scan.tif")}));
@@ -167,6 +167,46 @@ TEST_F(BatchRunTest, RowsOfOneStemEachOpenTheirOwnOutput) {
     }
     EXPECT_EQ(Identify(Out("hopper_Convert-1.jpg"), "%m"), "JPEG");
     EXPECT_FALSE(std::filesystem::exists(Out("hopper_Convert.jpg")));
+}
+
+// A row whose output was one file (the grey of an animated GIF) and then is
+// a set of page files (its pictures in their own colours): the user's files
+// under the page names stay as they are, the set takes the next free name,
+// and the row's buttons open its first page, not the earlier grey file.
+TEST_F(BatchRunTest, ARowThatTurnsToPageFilesReplacesNoneOfTheUsersFiles) {
+    ASSERT_TRUE(RunConvert({"-delay", "10", "-size", "32x24", "xc:red", "xc:green", "xc:blue", In("anim.gif")}));
+    Drop(In("anim.gif"));
+    IsolatedHome home;
+    DesktopOpener opener(home);
+    Choose({L"optradpgfcofjpg", L"optradpgfcoqgray1"});
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    ASSERT_EQ(Output(0), Out("anim_Convert.jpg"));
+    const std::pair<std::string, std::string> users[] = {{"anim_Convert-0.jpg", "the user's first"},
+                                                         {"anim_Convert-2.jpg", "the user's third"}};
+    for (const auto& [name, text] : users) ASSERT_TRUE(WriteFile(Out(name), text));
+    Choose({L"optradpgfcoqsource"});
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    EXPECT_EQ(Output(0), Out("anim_Convert (1).jpg"));
+    for (const auto& [name, text] : users) EXPECT_EQ(ReadFile(Out(name)), text) << name;
+    for (const char* page : {"anim_Convert (1)-0.jpg", "anim_Convert (1)-1.jpg", "anim_Convert (1)-2.jpg"})
+        EXPECT_EQ(Identify(Out(page), "%m %wx%h"), "JPEG 32x24") << page;
+    PressInRow(0, L"pgfclsbtnopenfile");
+    EXPECT_EQ(opener.Opened(), Out("anim_Convert (1)-0.jpg"));
+}
+
+// A file the user may only read opens all the same.
+TEST_F(BatchRunTest, AReadOnlyOutputOpens) {
+    Drop(Picture("photo.jpg"));
+    IsolatedHome home;
+    DesktopOpener opener(home);
+    Choose({L"optradpgfcofpng"});
+    Convert();
+    ASSERT_EQ(Status(0), kOk);
+    ASSERT_EQ(chmod(Out("photo_Convert.png").c_str(), 0444), 0);
+    PressInRow(0, L"pgfclsbtnopenfile");
+    EXPECT_EQ(opener.Opened(), Out("photo_Convert.png"));
 }
 
 TEST_F(BatchRunTest, AMissingOutputFolderIsMade) {
