@@ -66,8 +66,8 @@ CDuiString RouteText(const ImageProc& proc, const CDuiString& src, const CDuiStr
     MagickFinish jpeg;
     jpeg.onWhite = true;
     if (ext.CompareNoCase(L"png") == 0) return MagickCommand::FlattenOnWhite(src, dst);
-    if (ext.CompareNoCase(L"heic") == 0 || ext.CompareNoCase(L"raf") == 0 || ext.CompareNoCase(L"tif") == 0 ||
-        ext.CompareNoCase(L"psd") == 0)
+    if (ext.CompareNoCase(L"heic") == 0 || ext.CompareNoCase(L"raf") == 0 ||
+        ext.CompareNoCase(L"tif") == 0 || ext.CompareNoCase(L"psd") == 0)
         return MagickCommand::Convert(src, dst, jpeg);
     return MagickCommand::JpegQuality(proc.m_nQuality, src, dst);
 }

@@ -150,7 +150,8 @@ bool ImageProc::SaveWorkImageAs(const CDuiString& dst, const CDuiString& ext) {
     const bool saved = pdf ? WriteWorkImageAsPdf(file.path().c_str()) == 0
                            : m_image.Save(file.path().c_str(), format);
     PendingOutput output(dst);
-    return saved && output.Add(file.path().c_str()) && PlaceOutput(output, dst, false, kSaveFailed) == 0;
+    return saved && output.Add(file.path().c_str()) &&
+           PlaceOutput(output, dst, false, kSaveFailed) == 0;
 }
 
 bool ImageProc::SaveWorkImage(const CDuiString& dst) {

@@ -39,7 +39,8 @@ int ImageProc::ConvertLivp(const CDuiString& src, const CDuiString& dst) {
         delete name;
         if (!FileExists(image)) continue;
         result = ConvertImage(image, dst);
-        for (const CDuiString& written : m_written.Names()) m_outputRules.replaceable.insert(written.str());
+        for (const CDuiString& written : m_written.Names())
+            m_outputRules.replaceable.insert(written.str());
         DeleteFileAt(image);
     }
     m_outputRules = rules;

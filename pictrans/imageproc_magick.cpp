@@ -75,7 +75,8 @@ MagickFinish FinishOf(const ImageProc& proc, const CDuiString& src, const CDuiSt
 
 // A route's command text that carries the batch's finish for src and dst.
 template <typename Text>
-CommandText Finished(const ImageProc& proc, const CDuiString& src, const CDuiString& dst, Text text) {
+CommandText Finished(const ImageProc& proc, const CDuiString& src, const CDuiString& dst,
+                     Text text) {
     return [finish = FinishOf(proc, src, dst), text](const CDuiString& in, const CDuiString& out) {
         return text(in, out, finish);
     };
@@ -145,9 +146,11 @@ int ImageProc::RunToolRoute(const ToolRoute& route, const CDuiString& src, const
             if (!output.Add(page)) return route.failed;
             continue;
         }
-        const auto& pdfPage = pdfPages.emplace_back(std::make_unique<win::TemporaryFile>(L"pdf-", L".pdf"));
+        const auto& pdfPage =
+            pdfPages.emplace_back(std::make_unique<win::TemporaryFile>(L"pdf-", L".pdf"));
         const CDuiString path = pdfPage->path().c_str();
-        if (path.IsEmpty() || !LoadWorkImage(page) || WriteWorkImageAsPdf(path) != 0 || !output.Add(path))
+        if (path.IsEmpty() || !LoadWorkImage(page) || WriteWorkImageAsPdf(path) != 0 ||
+            !output.Add(path))
             return route.failed;
     }
     const bool pages = FileNameOf(written.front()) != work.Output();
@@ -155,15 +158,16 @@ int ImageProc::RunToolRoute(const ToolRoute& route, const CDuiString& src, const
 }
 
 int ImageProc::ConvertRafHeic(const CDuiString& src, const CDuiString& dst) {
-    return RunToolRoute({MagickCopy::Tools, kToolLimitMs, Finished(*this, src, dst, MagickCommand::Convert),
-                         false, kNoOutput},
+    return RunToolRoute({MagickCopy::Tools, kToolLimitMs,
+                         Finished(*this, src, dst, MagickCommand::Convert), false, kNoOutput},
                         src, dst);
 }
 
 int ImageProc::ConvertCr2(const CDuiString& src, const CDuiString& dst) {
-    return RunToolRoute({MagickCopy::Tools, kToolLimitMs,
-                         Finished(*this, src, dst, MagickCommand::ConvertNormalized), false, kNoOutput},
-                        src, dst);
+    return RunToolRoute(
+        {MagickCopy::Tools, kToolLimitMs,
+         Finished(*this, src, dst, MagickCommand::ConvertNormalized), false, kNoOutput},
+        src, dst);
 }
 
 int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
@@ -172,17 +176,21 @@ int ImageProc::ConvertPngToGif(const CDuiString& src, const CDuiString& dst) {
     DWORD width = 0, height = 0;
     if (!CxImage::ReadSize(src, width, height) || width > INT_MAX || height > INT_MAX)
         return kEmptySource;
-    auto text = [width, height](const CDuiString& in, const CDuiString& out, const MagickFinish& finish) {
-        return MagickCommand::Thumbnail(in, static_cast<int>(width), static_cast<int>(height), out, finish);
+    auto text = [width, height](const CDuiString& in, const CDuiString& out,
+                                const MagickFinish& finish) {
+        return MagickCommand::Thumbnail(in, static_cast<int>(width), static_cast<int>(height), out,
+                                        finish);
     };
-    return RunToolRoute({MagickCopy::Tools, kToolLimitMs, Finished(*this, src, dst, text), false, kNoOutput},
-                        src, dst);
+    return RunToolRoute(
+        {MagickCopy::Tools, kToolLimitMs, Finished(*this, src, dst, text), false, kNoOutput}, src,
+        dst);
 }
 
 int ImageProc::ConvertPngFlatten(const CDuiString& src, const CDuiString& dst) {
-    return RunToolRoute({MagickCopy::Tools2, INFINITE, Finished(*this, src, dst, MagickCommand::FlattenOnWhite),
-                         false, kNoOutput},
-                        src, dst);
+    return RunToolRoute(
+        {MagickCopy::Tools2, INFINITE, Finished(*this, src, dst, MagickCommand::FlattenOnWhite),
+         false, kNoOutput},
+        src, dst);
 }
 
 int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) {
@@ -190,14 +198,14 @@ int ImageProc::ConvertPngFlatten2(const CDuiString& src, const CDuiString& dst) 
 }
 
 int ImageProc::ConvertTifPsd(const CDuiString& src, const CDuiString& dst) {
-    return RunToolRoute({MagickCopy::Tools2, INFINITE, Finished(*this, src, dst, MagickCommand::Convert), true,
-                         kNoOutput},
+    return RunToolRoute({MagickCopy::Tools2, INFINITE,
+                         Finished(*this, src, dst, MagickCommand::Convert), true, kNoOutput},
                         src, dst);
 }
 
 int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {
-    auto text = [quality = ToolQuality(m_nQuality), finish = JpegFinish(src)](const CDuiString& in,
-                                                                              const CDuiString& out) {
+    auto text = [quality = ToolQuality(m_nQuality), finish = JpegFinish(src)](
+                    const CDuiString& in, const CDuiString& out) {
         return MagickCommand::JpegQuality(quality, in, out, finish);
     };
     return RunToolRoute({MagickCopy::Tools2, INFINITE, text, true, kMissingOutput}, src, dst);
@@ -206,8 +214,11 @@ int ImageProc::ConvertToJpeg(const CDuiString& src, const CDuiString& dst) {
 // The tool writes the GIF under the work folder's own name, never into a
 // fixed name that another user could prepare; it then replaces dst.
 int ImageProc::ConvertToGif(const CDuiString& src, const CDuiString& dst) {
-    auto text = [](const CDuiString& in, const CDuiString& out) { return MagickCommand::Convert(in, out); };
-    return RunToolRoute({MagickCopy::Tools, kToolLimitMs, text, false, kMissingOutput, kGifWorkName}, src, dst);
+    auto text = [](const CDuiString& in, const CDuiString& out) {
+        return MagickCommand::Convert(in, out);
+    };
+    return RunToolRoute(
+        {MagickCopy::Tools, kToolLimitMs, text, false, kMissingOutput, kGifWorkName}, src, dst);
 }
 
 // Only the tool's answer on success counts: its error text may hold any

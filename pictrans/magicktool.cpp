@@ -81,7 +81,7 @@ std::wstring OnWhite(const MagickFinish& finish) { return IntoSrgb(finish, true)
 // The finish's options; laidOnWhite when the text has laid the picture on
 // white already (after IntoSrgb).
 std::wstring Finishing(const MagickFinish& finish, bool laidOnWhite) {
-    std::wstring text = laidOnWhite          ? L""
+    std::wstring text = laidOnWhite           ? L""
                         : LaysOnWhite(finish) ? OnWhite(finish)
                                               : IntoSrgb(finish, false);
     switch (finish.colour) {

@@ -25,11 +25,13 @@ std::string Utf8(const CDuiString& path) { return win::ToUtf8(path.str()); }
 CDuiString WithStemSuffix(const CDuiString& path, const std::wstring& suffix) {
     const CDuiString name = FileNameOf(path);
     const int dot = name.ReverseFind(L'.');
-    return FolderOf(path) + (dot < 0 ? name + suffix.c_str() : name.Left(dot) + suffix.c_str() + name.Mid(dot));
+    return FolderOf(path) +
+           (dot < 0 ? name + suffix.c_str() : name.Left(dot) + suffix.c_str() + name.Mid(dot));
 }
 
 bool SameFileSystem(const std::string& file, const std::string& folder) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return stat(file.c_str(), &a) == 0 && stat(folder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
 }
 
@@ -81,7 +83,9 @@ struct PendingOutput::File {
     std::string path;
     std::unique_ptr<win::PendingFile> copy;
 
-    bool Name(const std::string& name) { return copy ? copy->LinkAs(name) : win::RenameNoReplace(path, name); }
+    bool Name(const std::string& name) {
+        return copy ? copy->LinkAs(name) : win::RenameNoReplace(path, name);
+    }
     void Unname(const std::string& name) {
         if (copy)
             copy->Unname(name);
@@ -109,11 +113,14 @@ bool PendingOutput::Add(const CDuiString& file) {
     return true;
 }
 
-PendingOutput::Result PendingOutput::Place(bool asPages, const OutputRules& rules, OutputFiles& placed) {
+PendingOutput::Result PendingOutput::Place(bool asPages, const OutputRules& rules,
+                                           OutputFiles& placed) {
     placed = {};
     if (m_files.empty()) return Result::Failed;
     const size_t pages = asPages || m_files.size() > 1 ? m_files.size() : 0;
-    const auto held = [&](const CDuiString& name) { return NameTaken(name) && !Replaceable(name, rules); };
+    const auto held = [&](const CDuiString& name) {
+        return NameTaken(name) && !Replaceable(name, rules);
+    };
     for (int n = 0; n <= kMaxNumber; ++n) {
         const OutputFiles names{n == 0 ? m_output : NumberedName(m_output, n), pages};
         std::vector<CDuiString> looked = names.Names();
@@ -121,7 +128,8 @@ PendingOutput::Result PendingOutput::Place(bool asPages, const OutputRules& rule
             looked.push_back(names.path);
             looked.push_back(PageFileOf(names.path, 0));
         }
-        Result result = std::any_of(looked.begin(), looked.end(), held) ? Result::Taken : PlaceAs(names, rules);
+        Result result =
+            std::any_of(looked.begin(), looked.end(), held) ? Result::Taken : PlaceAs(names, rules);
         if (result == Result::Placed) placed = names;
         if (result != Result::Taken || !rules.nextFreeName) return result;
     }

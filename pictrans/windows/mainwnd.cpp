@@ -231,7 +231,8 @@ void MainWnd::DispatchClick(TNotifyUI& msg) {
 bool MainWnd::OnRowButtons(CControlUI* sender, const CDuiString& name) {
     if (name.CompareNoCase(L"pgfclsbtnopenfile") == 0) {
         const CDuiString path = FileListProc().GetConvertedFileOfButton(sender);
-        if (!path.IsEmpty()) win::ShellExecuteW(m_hWnd, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+        if (!path.IsEmpty())
+            win::ShellExecuteW(m_hWnd, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
     } else if (name.CompareNoCase(L"pgfclsbtnopenfolder") == 0) {
         const CDuiString path = FileListProc().GetConvertedFileOfButton(sender);
         if (path.IsEmpty()) return true;

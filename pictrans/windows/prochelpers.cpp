@@ -221,8 +221,9 @@ int ProcHelpers::ConvertFormat() {
     proc.SetColorMode(static_cast<int>(GetColorMode()));
     const OutputPlan plan = PlanOutput();
     walk.ForEachRow([&](CControlUI* row, const CDuiString& source) {
-        walk.ConvertRow(row, PlannedPath(plan, source), proc,
-                        [&](const CDuiString& output) { return proc.ConvertImage(source, output); });
+        walk.ConvertRow(row, PlannedPath(plan, source), proc, [&](const CDuiString& output) {
+            return proc.ConvertImage(source, output);
+        });
     });
     return 0;
 }
@@ -268,8 +269,9 @@ int ProcHelpers::AddWatermark() {
     walk.ForEachRow([&](CControlUI* row, const CDuiString& source) {
         // Unlike the resize run, a file the engine does not take keeps its row as it was.
         if (!ImageProc::IsSupportedFile(source, false)) return;
-        walk.ConvertRow(row, PlannedPath(plan, source), proc,
-                        [&](const CDuiString& output) { return proc.AddWatermark(source, output, kind); });
+        walk.ConvertRow(row, PlannedPath(plan, source), proc, [&](const CDuiString& output) {
+            return proc.AddWatermark(source, output, kind);
+        });
     });
     return 0;
 }

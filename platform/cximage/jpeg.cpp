@@ -199,7 +199,8 @@ bool DecodeJpeg(const std::string& path, Decoded& out) {
 bool EncodeJpeg(const Pixels& px, const std::string& path, const EncodeOptions& opt) {
     std::unique_ptr<std::uint8_t[]> flat;
     if (px.HasAlpha()) {
-        flat.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(px.width) * 3 * kRowBatch]);
+        flat.reset(new (std::nothrow)
+                       std::uint8_t[static_cast<std::size_t>(px.width) * 3 * kRowBatch]);
         if (!flat) return false;
     }
     win::UniqueFile file(std::fopen(path.c_str(), "wb"));

@@ -70,7 +70,8 @@ void FlattenOnto(const std::uint8_t* in, std::uint8_t* out, std::size_t count, R
     for (std::size_t i = 0; i < count; ++i, in += 4, out += 3) {
         const unsigned a = in[3];
         // Read all four before the first write: out may lag in by a byte.
-        const std::uint8_t r = BlendByte(in[0], background.r, a), g = BlendByte(in[1], background.g, a),
+        const std::uint8_t r = BlendByte(in[0], background.r, a),
+                           g = BlendByte(in[1], background.g, a),
                            b = BlendByte(in[2], background.b, a);
         out[0] = r;
         out[1] = g;

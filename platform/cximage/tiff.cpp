@@ -174,7 +174,8 @@ bool TiffStoresAlphaOutsideRgb(const std::string& path) {
     do {
         std::uint16_t photometric = 0;
         if (TIFFGetField(file.tif, TIFFTAG_PHOTOMETRIC, &photometric) != 1) continue;
-        const bool rgbOrGrey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
+        const bool rgbOrGrey = photometric == PHOTOMETRIC_MINISWHITE ||
+                               photometric == PHOTOMETRIC_MINISBLACK ||
                                photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE;
         if (!rgbOrGrey && HasAlpha(file.tif)) return true;
     } while (++directories < kMaxDirectories && TIFFReadDirectory(file.tif));

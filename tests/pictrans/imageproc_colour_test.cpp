@@ -331,17 +331,23 @@ TEST_F(ColourSpaces, JpegsOfPicturesWithAlphaStoredOutsideRgbAreLaidOnWhite) {
         const char* fill;  // none: a transparent part that hides red
         int r, g, b;       // the part laid on white in sRGB
     } parts[] = {
-        {"black", 0, 0, 0},          {"rgba(0,0,0,0.9)", 25, 25, 25},       {"rgba(0,0,0,0.5)", 127, 127, 127},
-        {"rgba(60,60,60,0.8)", 99, 99, 99}, {"blue", 0, 0, 255}, {nullptr, 255, 255, 255},
+        {"black", 0, 0, 0},
+        {"rgba(0,0,0,0.9)", 25, 25, 25},
+        {"rgba(0,0,0,0.5)", 127, 127, 127},
+        {"rgba(60,60,60,0.8)", 99, 99, 99},
+        {"blue", 0, 0, 255},
+        {nullptr, 255, 255, 255},
     };
     constexpr int kParts = static_cast<int>(std::size(parts));
-    std::vector<std::string> draw = {"-size", std::to_string(kParts * kPatch) + "x" + std::to_string(kPatch),
+    std::vector<std::string> draw = {"-size",
+                                     std::to_string(kParts * kPatch) + "x" + std::to_string(kPatch),
                                      "xc:rgba(255,0,0,0)"};
     for (int i = 0; i < kParts; ++i)
         if (parts[i].fill)
             draw.insert(draw.end(), {"-fill", parts[i].fill, "-draw",
                                      "rectangle " + std::to_string(i * kPatch) + ",0 " +
-                                         std::to_string(i * kPatch + kPatch - 1) + "," + std::to_string(kPatch - 1)});
+                                         std::to_string(i * kPatch + kPatch - 1) + "," +
+                                         std::to_string(kPatch - 1)});
     const std::string strip = dir.file("strip.png");
     draw.push_back(strip);
     ASSERT_TRUE(RunConvert(draw));
@@ -358,8 +364,8 @@ TEST_F(ColourSpaces, JpegsOfPicturesWithAlphaStoredOutsideRgbAreLaidOnWhite) {
         {made("cmyk.tif", {strip, "-colorspace", "CMYK"}), 1, "cmyka"},
         {made("cmyk.psd", {strip, strip, "-colorspace", "CMYK"}), 2, "cmyka"},
         {made("lab.tif", {strip, "-colorspace", "Lab"}), 1, "cielaba"},
-        {made("opaque.tif", {strip, "-background", "white", "-alpha", "remove", "-alpha", "off", "-colorspace",
-                             "CMYK", "-alpha", "on"}),
+        {made("opaque.tif", {strip, "-background", "white", "-alpha", "remove", "-alpha", "off",
+                             "-colorspace", "CMYK", "-alpha", "on"}),
          1, "cmyka"},
     };
     int n = 0;
@@ -368,16 +374,19 @@ TEST_F(ColourSpaces, JpegsOfPicturesWithAlphaStoredOutsideRgbAreLaidOnWhite) {
         for (ColorMode mode : {ColorMode::Original, ColorMode::TrueColor}) {
             proc.SetColorMode(static_cast<int>(mode));
             const std::string dst = dir.file("out" + std::to_string(++n) + ".jpg");
-            SCOPED_TRACE(fs::path(source).filename().string() + " in mode " + std::to_string(static_cast<int>(mode)));
+            SCOPED_TRACE(fs::path(source).filename().string() + " in mode " +
+                         std::to_string(static_cast<int>(mode)));
             ASSERT_EQ(proc.ConvertImage(W(source), W(dst)), 0);
             for (int page = 0; page < pages; ++page) {
-                const std::string out = pages == 1 ? dst : win::ToUtf8(PageFileOf(W(dst), page).str());
+                const std::string out =
+                    pages == 1 ? dst : win::ToUtf8(PageFileOf(W(dst), page).str());
                 const DecodedImage image = DecodeRgb(out);
                 ASSERT_EQ(image.width, kParts * kPatch) << "page " << page;
                 for (int i = 0; i < kParts; ++i) {
                     const unsigned char* p = image.At(i * kPatch + kPatch / 2, kPatch / 2);
-                    const std::string what = std::string(parts[i].fill ? parts[i].fill : "transparent") + ", page " +
-                                             std::to_string(page);
+                    const std::string what =
+                        std::string(parts[i].fill ? parts[i].fill : "transparent") + ", page " +
+                        std::to_string(page);
                     EXPECT_NEAR(p[0], parts[i].r, 3) << what;
                     EXPECT_NEAR(p[1], parts[i].g, 3) << what;
                     EXPECT_NEAR(p[2], parts[i].b, 3) << what;
@@ -385,8 +394,9 @@ TEST_F(ColourSpaces, JpegsOfPicturesWithAlphaStoredOutsideRgbAreLaidOnWhite) {
             }
         }
     }
-    const std::string cmyk = made("no alpha.tif", {strip, "-background", "white", "-alpha", "remove", "-alpha",
-                                                    "off", "-colorspace", "CMYK"});
+    const std::string cmyk =
+        made("no alpha.tif", {strip, "-background", "white", "-alpha", "remove", "-alpha", "off",
+                              "-colorspace", "CMYK"});
     ASSERT_EQ(Identify(cmyk, "%[channels]"), "cmyk");
     ASSERT_EQ(proc.ConvertImage(W(cmyk), W(dir.file("no alpha.jpg"))), 0);
     EXPECT_EQ(Identify(dir.file("no alpha.jpg"), "%[colorspace]"), "CMYK");
@@ -432,8 +442,9 @@ TEST_F(ColourSpaces, GreyOutputsCarryNoColourProfileOfTheSource) {
 TEST_F(ColourAndQuality, KitJpegsLayTransparentPartsOnWhite) {
     // A transparent part that hides blue, black at 50 %, opaque red.
     const std::string strip = dir.file("strip.png");
-    ASSERT_TRUE(RunConvert({"-size", "48x16", "xc:rgba(0,0,255,0)", "-fill", "rgba(0,0,0,0.5)", "-draw",
-                            "rectangle 16,0 31,15", "-fill", "red", "-draw", "rectangle 32,0 47,15", strip}));
+    ASSERT_TRUE(RunConvert({"-size", "48x16", "xc:rgba(0,0,255,0)", "-fill", "rgba(0,0,0,0.5)",
+                            "-draw", "rectangle 16,0 31,15", "-fill", "red", "-draw",
+                            "rectangle 32,0 47,15", strip}));
     enum class Run { Grey, Resize, Watermark };
     const struct {
         const char* source;
@@ -464,10 +475,12 @@ TEST_F(ColourAndQuality, KitJpegsLayTransparentPartsOnWhite) {
         }
         const std::string dst = dir.file("out" + std::to_string(++n) + "." + row.target);
         SCOPED_TRACE(std::string(row.source) + " to " + dst);
-        proc.SetColorMode(static_cast<int>(row.run == Run::Grey ? ColorMode::Gray : ColorMode::Original));
-        const int result = row.run == Run::Resize      ? proc.ResizeImage(W(src), W(dst))
-                           : row.run == Run::Watermark ? proc.AddWatermark(W(src), W(dst), WatermarkKind::Text)
-                                                       : proc.ConvertImage(W(src), W(dst));
+        proc.SetColorMode(
+            static_cast<int>(row.run == Run::Grey ? ColorMode::Gray : ColorMode::Original));
+        const int result = row.run == Run::Resize ? proc.ResizeImage(W(src), W(dst))
+                           : row.run == Run::Watermark
+                               ? proc.AddWatermark(W(src), W(dst), WatermarkKind::Text)
+                               : proc.ConvertImage(W(src), W(dst));
         ASSERT_EQ(result, 0);
         ASSERT_EQ(Identify(dst, "%m"), "JPEG");
         const DecodedImage image = DecodeRgb(dst);

@@ -171,12 +171,14 @@ TEST_F(MagickRoutes, PageFilesReplaceOnlyWhatTheCallerSaysIsItsOwn) {
         }
         // The caller's own earlier set is replaced; another file under a
         // page name sends the set to the next free name.
-        for (size_t page = 0; page < 3; ++page) ASSERT_TRUE(WriteFile(file(page), "an earlier output"));
+        for (size_t page = 0; page < 3; ++page)
+            ASSERT_TRUE(WriteFile(file(page), "an earlier output"));
         proc.SetOwnEarlierOutput({PageFileOf(dst, 0), PageFileOf(dst, 1), PageFileOf(dst, 2)});
         ASSERT_EQ(proc.ConvertImage(W(tif), dst), 0);
         EXPECT_EQ(proc.GetWrittenOutput().path, dst);
         EXPECT_EQ(proc.GetWrittenOutput().pages, 3u);
-        for (size_t page = 0; page < 3; ++page) EXPECT_NE(ReadFile(file(page)), "an earlier output");
+        for (size_t page = 0; page < 3; ++page)
+            EXPECT_NE(ReadFile(file(page)), "an earlier output");
         proc.SetOwnEarlierOutput({PageFileOf(dst, 0), PageFileOf(dst, 2)});
         ASSERT_EQ(proc.ConvertImage(W(tif), dst), 0);
         EXPECT_EQ(proc.GetWrittenOutput().path, NumberedName(dst, 1));
@@ -192,25 +194,29 @@ TEST_F(MagickRoutes, ASetThatCannotBePlacedWholeLeavesNoPageOfIt) {
     ASSERT_TRUE(fs::create_directory(folder));
     TmpfsMount small(folder, false, "64k");
     if (!small.failure().empty()) GTEST_SKIP() << small.failure();
-    const std::string plain = Make("plain.tif", {"-size", "64x64", "xc:red", "xc:green", "xc:blue"});
+    const std::string plain =
+        Make("plain.tif", {"-size", "64x64", "xc:red", "xc:green", "xc:blue"});
     // Three pages of noise, about 27 KiB each as JPEGs: two fit beside the
     // earlier set, three do not.
-    const std::string noisy =
-        Make("noisy.tif", {"-size", "160x160", "xc:gray", "xc:gray", "xc:gray", "+noise", "Random"});
+    const std::string noisy = Make(
+        "noisy.tif", {"-size", "160x160", "xc:gray", "xc:gray", "xc:gray", "+noise", "Random"});
     const CDuiString dst = W(folder + "/y.jpg");
     ASSERT_EQ(proc.ConvertImage(W(plain), dst), 0);
     const OutputFiles earlier = proc.GetWrittenOutput();
     ASSERT_EQ(earlier.pages, 3u);
     std::vector<std::string> before;
-    for (const CDuiString& page : earlier.Names()) before.push_back(ReadFile(win::ToUtf8(page.str())));
+    for (const CDuiString& page : earlier.Names())
+        before.push_back(ReadFile(win::ToUtf8(page.str())));
 
     proc.SetOwnEarlierOutput(earlier.Names());
     EXPECT_NE(proc.ConvertImage(W(noisy), dst), 0);
     EXPECT_TRUE(proc.GetWrittenOutput().Empty());
     for (size_t page = 0; page < 3; ++page)
-        EXPECT_EQ(ReadFile(win::ToUtf8(earlier.Names()[page].str())), before[page]) << "page " << page;
+        EXPECT_EQ(ReadFile(win::ToUtf8(earlier.Names()[page].str())), before[page])
+            << "page " << page;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"y-0.jpg", "y-1.jpg", "y-2.jpg"}));
 }

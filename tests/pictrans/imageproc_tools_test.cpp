@@ -139,9 +139,10 @@ TEST_F(StandInTools, EachRouteStartsItsOwnCopyOnNeutralNamesInAWorkFolder) {
 // Where other files hold the names of a finished set, the set takes the
 // next free name: the tool runs once, however many names are tried.
 TEST_F(StandInTools, ATakenNameDoesNotStartTheToolAgain) {
-    app.StandIn("tools2",
-                "here=${0%/*}\necho run >> \"$here/../calls\"\nfor last; do :; done\n"
-                "for page in 0 1; do cp \"$here/../picture.png\" \"${last%.*}-$page.${last##*.}\"; done\n");
+    app.StandIn(
+        "tools2",
+        "here=${0%/*}\necho run >> \"$here/../calls\"\nfor last; do :; done\n"
+        "for page in 0 1; do cp \"$here/../picture.png\" \"${last%.*}-$page.${last##*.}\"; done\n");
     const std::string src = Source("scan.tif");
     const std::string out = app.dir.file("out/");
     ASSERT_TRUE(fs::create_directory(out));
@@ -149,7 +150,8 @@ TEST_F(StandInTools, ATakenNameDoesNotStartTheToolAgain) {
     for (const char* name : decoys) ASSERT_TRUE(WriteFile(out + name, "decoy"));
     ASSERT_EQ(app.Run("row", src, out + "y.jpg"), 0);
     EXPECT_EQ(ReadFile(app.dir.file("calls")), "run\n");
-    for (const char* page : {"y (3)-0.jpg", "y (3)-1.jpg"}) EXPECT_EQ(Identify(out + page, "%m"), "PNG") << page;
+    for (const char* page : {"y (3)-0.jpg", "y (3)-1.jpg"})
+        EXPECT_EQ(Identify(out + page, "%m"), "PNG") << page;
     for (const char* name : decoys) EXPECT_EQ(ReadFile(out + name), "decoy") << name;
 }
 

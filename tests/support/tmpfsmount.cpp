@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-TmpfsMount::TmpfsMount(const std::string& folder, bool nosuid, const std::string& size) : m_folder(folder) {
+TmpfsMount::TmpfsMount(const std::string& folder, bool nosuid, const std::string& size)
+    : m_folder(folder) {
     if (unshare(CLONE_NEWNS) != 0) {
         m_failure = std::string("no mount namespace of the test's own: ") + std::strerror(errno);
         return;
@@ -18,7 +19,8 @@ TmpfsMount::TmpfsMount(const std::string& folder, bool nosuid, const std::string
         return;
     }
     const std::string options = "mode=0755" + (size.empty() ? "" : ",size=" + size);
-    if (mount("pictrans-test", folder.c_str(), "tmpfs", nosuid ? MS_NOSUID : 0, options.c_str()) != 0)
+    if (mount("pictrans-test", folder.c_str(), "tmpfs", nosuid ? MS_NOSUID : 0, options.c_str()) !=
+        0)
         m_failure = "cannot mount a tmpfs on " + folder + ": " + std::strerror(errno);
 }
 

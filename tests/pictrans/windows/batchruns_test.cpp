@@ -174,7 +174,8 @@ TEST_F(BatchRunTest, RowsOfOneStemEachOpenTheirOwnOutput) {
 // under the page names stay as they are, the set takes the next free name,
 // and the row's buttons open its first page, not the earlier grey file.
 TEST_F(BatchRunTest, ARowThatTurnsToPageFilesReplacesNoneOfTheUsersFiles) {
-    ASSERT_TRUE(RunConvert({"-delay", "10", "-size", "32x24", "xc:red", "xc:green", "xc:blue", In("anim.gif")}));
+    ASSERT_TRUE(RunConvert(
+        {"-delay", "10", "-size", "32x24", "xc:red", "xc:green", "xc:blue", In("anim.gif")}));
     Drop(In("anim.gif"));
     IsolatedHome home;
     DesktopOpener opener(home);
@@ -182,15 +183,16 @@ TEST_F(BatchRunTest, ARowThatTurnsToPageFilesReplacesNoneOfTheUsersFiles) {
     Convert();
     ASSERT_EQ(Status(0), kOk);
     ASSERT_EQ(Output(0), Out("anim_Convert.jpg"));
-    const std::pair<std::string, std::string> users[] = {{"anim_Convert-0.jpg", "the user's first"},
-                                                         {"anim_Convert-2.jpg", "the user's third"}};
+    const std::pair<std::string, std::string> users[] = {
+        {"anim_Convert-0.jpg", "the user's first"}, {"anim_Convert-2.jpg", "the user's third"}};
     for (const auto& [name, text] : users) ASSERT_TRUE(WriteFile(Out(name), text));
     Choose({L"optradpgfcoqsource"});
     Convert();
     ASSERT_EQ(Status(0), kOk);
     EXPECT_EQ(Output(0), Out("anim_Convert (1).jpg"));
     for (const auto& [name, text] : users) EXPECT_EQ(ReadFile(Out(name)), text) << name;
-    for (const char* page : {"anim_Convert (1)-0.jpg", "anim_Convert (1)-1.jpg", "anim_Convert (1)-2.jpg"})
+    for (const char* page :
+         {"anim_Convert (1)-0.jpg", "anim_Convert (1)-1.jpg", "anim_Convert (1)-2.jpg"})
         EXPECT_EQ(Identify(Out(page), "%m %wx%h"), "JPEG 32x24") << page;
     PressInRow(0, L"pgfclsbtnopenfile");
     EXPECT_EQ(opener.Opened(), Out("anim_Convert (1)-0.jpg"));
