@@ -1,7 +1,8 @@
 // libFuzzer target for the kit's loading. Built once per format (KIT_FORMAT,
 // the kit's format number) so that each target spends its time in one
 // decoder, and once with 0, which also runs the detection from the bytes.
-// The header reading that the file list uses runs first on every input.
+// The header reading that the file list uses runs first on every input, and
+// the look at how a TIFF or PSD stores its colours that the routes make.
 // Inputs live in an anonymous in-memory file, never on disk. `make fuzz`
 // builds the targets with clang and runs them under AddressSanitizer and
 // UndefinedBehaviorSanitizer.
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.fd < 0 || ftruncate(file.fd, 0) != 0 ||
         pwrite(file.fd, data, size, 0) != static_cast<ssize_t>(size))
         return 0;
+    CxImage::StoresAlphaOutsideRgb(file.path.c_str());
     DWORD width = 0, height = 0;
     if (CxImage::ReadSize(file.path.c_str(), width, height, KIT_FORMAT) &&
         std::uint64_t{width} * height > kMaxFuzzPixels)
