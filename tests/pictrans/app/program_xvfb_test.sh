@@ -50,8 +50,7 @@ wait_exit $main || fail "quitting did not end the program"
 [ "$rc" = 0 ] || fail "quitting ended the program with $rc"
 
 # A copy of the program without its skin says so and ends with 1.
-mkdir -p "$work/bare"
-cp "$program" "$work/bare/pictrans"
+copy_program "$program" "$work/bare"
 "$work/bare/pictrans" 2>"$work/bare.log" &
 bare=$!
 pids+=($bare)

@@ -27,6 +27,14 @@ end_session() {
   rm -rf "$work"
 }
 
+# A copy of the program at $1 in the folder $2, beside links to its shared
+# libraries, which it looks for in its own folder.
+copy_program() {
+  mkdir -p "$2"
+  cp "$1" "$2/pictrans"
+  for lib in "$(dirname "$1")"/lib*.so; do ln -s "$(realpath "$lib")" "$2/"; done
+}
+
 # A program folder of the test's own, $app, so that its settings file is
 # too: a copy of the program at $1 beside links to what lies beside it, and
 # settings whose output folder is $out.
@@ -34,8 +42,7 @@ make_program_folder() {
   local bin
   bin=$(cd "$(dirname "$1")" && pwd)
   app=$work/app
-  mkdir -p "$app"
-  cp "$1" "$app/pictrans"
+  copy_program "$1" "$app"
   for f in layout tools tools2 signing-key.pem; do ln -s "$bin/$f" "$app/$f"; done
   out=$work/out
   printf '[COMMON]\nSAVEPATH=%s\nOUTPUTQUALITY=100\nRENAME=1\n' "$out" > "$app/pictrans.ini"
