@@ -20,6 +20,7 @@
 
 #include "process/cmdline.h"
 #include "process/process.h"
+#include "support/capture.h"
 #include "support/elfdynamic.h"
 #include "support/rootsalone.h"
 #include "support/scratchdir.h"
@@ -95,7 +96,7 @@ public:
                              L"PICTRANS_LEAK=1"};
         win::Process helper;
         if (win::CreateProcess(start, helper) != ERROR_SUCCESS) return 255;
-        helper.Wait(INFINITE);
+        if (!WaitForExit(helper, "the helper")) return 255;
         return helper.ExitCode();
     }
 
