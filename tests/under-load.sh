@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs a tree's tests beside twice as many busy loops as there are cores, as
-# a loaded CI machine runs them. Under taskset, the cores it may use count.
-#   tests/under-load.sh [BUILD_FOLDER] [CTEST_ARGUMENTS...]
+# Runs a tree's tests beside twice as many busy loops as there are cores (or
+# LOOPS of them), as a loaded CI machine runs them. Under taskset, the cores
+# it may use count.
+#   [LOOPS=N] tests/under-load.sh [BUILD_FOLDER] [CTEST_ARGUMENTS...]
 set -u
 build=${1:-build}
 cores=$(nproc)
 loops=()
-for _ in $(seq $((2 * cores))); do
+for _ in $(seq "${LOOPS:-$((2 * cores))}"); do
   ( while :; do :; done ) &
   loops+=($!)
 done

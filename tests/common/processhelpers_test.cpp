@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "process/pipe.h"
+#include "support/capture.h"
 #include "support/scratchdir.h"
 #include "win/errors.h"
 #include "win/text.h"
@@ -33,7 +34,7 @@ TEST(ProcessHelpers, StartWithPipeReturnsAtOnce) {
     char buf[16] = {};
     EXPECT_EQ(win::ReadPipe(readEnd.get(), buf, sizeof buf), 3);
     EXPECT_STREQ(buf, "hi\n");
-    EXPECT_EQ(process.Wait(INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(WaitForExit(process, "echo"));
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST(MagickTools, AKilledProgramLeavesNoToolAndNoWorkFolderBehind) {
     ASSERT_TRUE(fs::exists(runFolder));
 
     kill(probe.Id(), SIGKILL);
-    probe.Wait(INFINITE);
+    ASSERT_TRUE(WaitForExit(probe, "the killed probe"));
     EXPECT_TRUE(Gone(tool));
     win::RemoveStaleTempDirs();
     EXPECT_FALSE(fs::exists(runFolder));

@@ -101,7 +101,7 @@ TEST(Process, WaitTimesOutAndTerminateEndsTheWholeGroup) {
     start.commandLine = L"sh -c \"exit 5\"";
     start.stdOut = -1;
     ASSERT_EQ(win::CreateProcess(start, p), ERROR_SUCCESS);
-    ASSERT_EQ(p.Wait(INFINITE), WAIT_OBJECT_0);
+    ASSERT_TRUE(WaitForExit(p, "sh -c \"exit 5\""));
     EXPECT_TRUE(p.Terminate(3));
     EXPECT_EQ(p.ExitCode(), 5u);
 }

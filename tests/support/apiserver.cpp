@@ -124,9 +124,22 @@ size_t LocalApiServer::SentBytes() const {
     return m_sent;
 }
 
-bool LocalApiServer::WaitForBodiesEnded(size_t count, std::chrono::milliseconds limit) const {
+::testing::AssertionResult LocalApiServer::WaitForBodiesEnded(
+    size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(m_lock);
-    return m_arrived.wait_for(lock, limit, [&] { return m_bodiesEnded >= count; });
+    if (m_arrived.wait_for(lock, limit, [&] { return m_bodiesEnded >= count; }))
+        return ::testing::AssertionSuccess();
+    return TimedOut(limit, std::to_string(count) + " bodies to end");
+}
+
+::testing::AssertionResult LocalApiServer::TimedOut(std::chrono::milliseconds limit,
+                                                    const std::string& what) const {
+    auto failure = ::testing::AssertionFailure();
+    failure << "waited " << limit.count() << " ms for " << what << ": " << m_requests.size()
+            << " requests arrived, " << m_bodiesEnded << " bodies ended, " << m_sent
+            << " body bytes sent";
+    for (const Request& request : m_requests) failure << "\n  " << request.target;
+    return failure;
 }
 
 LocalApiServer::LocalApiServer() : LocalApiServer(0) {}
@@ -182,9 +195,12 @@ std::vector<LocalApiServer::Request> LocalApiServer::Requests() const {
     return m_requests;
 }
 
-bool LocalApiServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+::testing::AssertionResult LocalApiServer::WaitForRequests(size_t count,
+                                                           std::chrono::milliseconds limit) const {
     std::unique_lock lock(m_lock);
-    return m_arrived.wait_for(lock, limit, [&] { return m_requests.size() >= count; });
+    if (m_arrived.wait_for(lock, limit, [&] { return m_requests.size() >= count; }))
+        return ::testing::AssertionSuccess();
+    return TimedOut(limit, std::to_string(count) + " requests");
 }
 
 void LocalApiServer::Record(const httplib::Request& request) {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/localserver.h"
 
 class LocalApiServer {
@@ -82,17 +84,19 @@ public:
     static std::string IndexTarget(const std::map<std::string, std::string>& pairs);
 
     std::vector<Request> Requests() const;
-    // Waits until at least `count` requests have arrived; false on time-out.
-    bool WaitForRequests(size_t count,
-                         std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // Waits until at least `count` requests have arrived; on time-out a
+    // failure that says what the server has seen.
+    ::testing::AssertionResult WaitForRequests(
+        size_t count, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
     // The body bytes that the connections have taken so far: a client that
     // ends a transfer early shows here as a body sent in part.
     size_t SentBytes() const;
     // Waits until at least `count` bodies that are not empty have ended,
-    // sent whole or broken off because the client went; false on time-out.
-    bool WaitForBodiesEnded(size_t count,
-                            std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // sent whole or broken off because the client went; on time-out a
+    // failure that says what the server has seen.
+    ::testing::AssertionResult WaitForBodiesEnded(
+        size_t count, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
 private:
     void Routes(httplib::Server& server);
@@ -101,6 +105,9 @@ private:
     void SetDefaults();
     Reply Lookup(const std::string& key, const Reply& missing) const;
     void Record(const httplib::Request& request);
+    // What a wait that timed out tells; the caller holds m_lock.
+    ::testing::AssertionResult TimedOut(std::chrono::milliseconds limit,
+                                        const std::string& what) const;
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_arrived;

@@ -29,7 +29,12 @@ LocalServer::LocalServer(const std::function<void(httplib::Server&)>& routes, Op
     const int threads = options.threads;
     m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_server.set_keep_alive_max_count(options.keepAlive ? 100000 : 1);
-    m_server.set_keep_alive_timeout(1);
+    // How long a connection waits for a request, its first one too. A
+    // client on a loaded machine may send it seconds after it connected;
+    // one hung up on unread ends its transfer without a request ever
+    // arriving. Short only where connections stay open between requests,
+    // so that stopping does not wait long for idle ones.
+    m_server.set_keep_alive_timeout(options.keepAlive ? 1 : 30);
     // Headers and body go in separate writes: without this, delayed
     // acknowledgements stall every reply on a reused connection.
     m_server.set_tcp_nodelay(true);

@@ -12,14 +12,17 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <typeinfo>
 
 #include "duilib/core/hostwidget.h"
 #include "duilib/core/messageloop.h"
@@ -35,6 +38,48 @@ std::deque<std::function<void(QWidget*)>>& Answers() {
 
 void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
+// Longer than any wait of a test (RunUntil's 30 s), and well within the
+// limit of a whole test program's run.
+constexpr int kModalLimitMs = 60000;
+
+std::string Describe(QWidget* dialog) {
+    const DuiLib::WindowImplBase* window = uitest::WindowOf(dialog);
+    return std::string(window ? typeid(*window).name() : dialog->metaObject()->className()) +
+           " \"" + dialog->windowTitle().toStdString() + "\"";
+}
+
+// Ends a modal window and its loop without asking the window, whose close
+// button may ask a question of its own.
+void CloseModal(QWidget* dialog) {
+    if (DuiLib::WindowImplBase* window = uitest::WindowOf(dialog))
+        window->Close(IDCANCEL);
+    else if (auto* box = qobject_cast<QDialog*>(dialog))
+        box->reject();
+    else
+        dialog->close();
+}
+
+// A modal window runs a loop of its own: one that nothing answers or closes
+// would hold the test until CTest ends it, without a word of what it waits
+// for. The window may be the test's to answer (OnNextModal) or the code's
+// own to close when something arrives; one still open long after it showed
+// fails its test and is closed.
+void ObserveModal(QWidget* dialog) {
+    QPointer<QWidget> open(dialog);
+    const bool answered = !Answers().empty();
+    QTimer::singleShot(kModalLimitMs, dialog, [open, answered] {
+        if (!open || !open->isVisible()) return;
+        ADD_FAILURE() << "the modal window " << Describe(open) << " was still open "
+                      << kModalLimitMs / 1000 << " s after it showed"
+                      << (answered ? "" : ", and the test had queued no answer for it");
+        CloseModal(open);
+    });
+    if (!answered) return;
+    auto answer = std::move(Answers().front());
+    Answers().pop_front();
+    answer(dialog);
+}
+
 }  // namespace
 
 void UiTest::SetUp() {
@@ -49,12 +94,7 @@ void UiTest::SetUp() {
     SetEnv("XDG_CACHE_HOME", home + "cache");
     SetEnv("XDG_RUNTIME_DIR", home + "runtime");
     uitest::EnsureApp();
-    DuiLib::SetModalObserver([](QWidget* dialog) {
-        if (Answers().empty()) return;
-        auto answer = std::move(Answers().front());
-        Answers().pop_front();
-        answer(dialog);
-    });
+    DuiLib::SetModalObserver(ObserveModal);
     DuiLib::CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
     DuiLib::CResourceManager::GetInstance()->LoadResource(L"res.xml");
 }

@@ -4,16 +4,14 @@
 // change, takes the signature before it reads a byte of the update, and
 // starts the installer with a umask and an environment of its own; and it
 // loads no library from a folder named in its own file.
-#include <elf.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +20,8 @@
 
 #include "process/cmdline.h"
 #include "process/process.h"
+#include "support/capture.h"
+#include "support/elfdynamic.h"
 #include "support/rootsalone.h"
 #include "support/scratchdir.h"
 #include "support/signingkey.h"
@@ -40,49 +40,15 @@ std::string BuiltHelper() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pictrans-install";
 }
 
-// The tags of the dynamic section of a 64-bit ELF file, as the loader finds
-// it (the PT_DYNAMIC segment); empty when there is none or the file is not
-// such a file.
-std::vector<Elf64_Sxword> DynamicTags(const std::string& path) {
-    const std::string elf = ReadFile(path);
-    Elf64_Ehdr eh{};
-    if (elf.size() < sizeof eh) return {};
-    std::memcpy(&eh, elf.data(), sizeof eh);
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_phentsize != sizeof(Elf64_Phdr))
-        return {};
-    // Everything read must lie inside the file.
-    const auto inside = [&](Elf64_Off offset, Elf64_Xword size) {
-        return offset <= elf.size() && size <= elf.size() - offset;
-    };
-    std::vector<Elf64_Sxword> tags;
-    for (Elf64_Half i = 0; i < eh.e_phnum; ++i) {
-        Elf64_Phdr ph{};
-        const Elf64_Off at = eh.e_phoff + Elf64_Off{i} * sizeof ph;
-        if (!inside(at, sizeof ph)) return {};
-        std::memcpy(&ph, elf.data() + at, sizeof ph);
-        if (ph.p_type != PT_DYNAMIC || !inside(ph.p_offset, ph.p_filesz)) continue;
-        for (Elf64_Xword offset = 0; offset + sizeof(Elf64_Dyn) <= ph.p_filesz;
-             offset += sizeof(Elf64_Dyn)) {
-            Elf64_Dyn entry{};
-            std::memcpy(&entry, elf.data() + ph.p_offset + offset, sizeof entry);
-            if (entry.d_tag == DT_NULL) break;
-            tags.push_back(entry.d_tag);
-        }
-    }
-    return tags;
-}
-
 // pkexec runs the helper as root, maybe straight from a build folder that
 // its user can write: a run path there would let that user's libraries
 // into it. It needs none: it links the system's libraries and our static
 // ones.
 TEST(InstallerHelperFileTest, ItNamesNoFolderToLoadLibrariesFrom) {
-    const std::vector<Elf64_Sxword> tags = DynamicTags(BuiltHelper());
-    ASSERT_NE(std::count(tags.begin(), tags.end(), DT_NEEDED), 0)
+    const std::optional<DynamicSection> dynamic = ReadDynamicSection(BuiltHelper());
+    ASSERT_TRUE(dynamic && !dynamic->needed.empty())
         << "no dynamic section read from " << BuiltHelper();
-    EXPECT_EQ(std::count(tags.begin(), tags.end(), DT_RPATH), 0);
-    EXPECT_EQ(std::count(tags.begin(), tags.end(), DT_RUNPATH), 0);
+    EXPECT_EQ(dynamic->runPaths, std::vector<std::string>{});
 }
 
 class InstallerHelperTest : public ::testing::Test {
@@ -130,7 +96,7 @@ public:
                              L"PICTRANS_LEAK=1"};
         win::Process helper;
         if (win::CreateProcess(start, helper) != ERROR_SUCCESS) return 255;
-        helper.Wait(INFINITE);
+        if (!WaitForExit(helper, "the helper")) return 255;
         return helper.ExitCode();
     }
 

@@ -32,7 +32,7 @@ wait_painted "$work/main.png" || fail "the screenshot is blank"
 [ -n "$shots" ] && cp "$work/main.png" "$shots/xvfb-main.png"
 [ -n "$(fc-list :lang=zh family)" ] || fail "no font with Chinese glyphs"
 
-"$program" 2>/dev/null &
+"$program" 2>"$work/second.log" &
 second=$!
 wait_exit $second || fail "a second start keeps running"
 [ "$rc" = 1 ] || fail "a second start ended with $rc, not 1"
@@ -50,8 +50,7 @@ wait_exit $main || fail "quitting did not end the program"
 [ "$rc" = 0 ] || fail "quitting ended the program with $rc"
 
 # A copy of the program without its skin says so and ends with 1.
-mkdir -p "$work/bare"
-cp "$program" "$work/bare/pictrans"
+copy_program "$program" "$work/bare"
 "$work/bare/pictrans" 2>"$work/bare.log" &
 bare=$!
 pids+=($bare)
@@ -80,7 +79,7 @@ pids+=($squatted)
 wait_window Pictrans >/dev/null || fail "no window where another user holds the temporary folder's name"
 ! grep -q "single-instance lock" "$work/squatted.log" || fail "no lock where another user holds the temporary folder's name"
 [ -e "$XDG_CONFIG_HOME/pictrans/PICTRANS201910121503.lock" ] || fail "the lock is not in the configuration folder"
-env -u XDG_RUNTIME_DIR TMPDIR="$work/squatted" "$program" 2>/dev/null &
+env -u XDG_RUNTIME_DIR TMPDIR="$work/squatted" "$program" 2>"$work/squatted-second.log" &
 second=$!
 wait_exit $second || fail "a second start keeps running where another user holds the temporary folder's name"
 [ "$rc" = 1 ] || fail "a second start ended with $rc, not 1, where another user holds the temporary folder's name"

@@ -1,7 +1,31 @@
 # Shared by the tests that run the real program in an X server of their
 # own: source it, then call start_session NAME.
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# The work folder goes at exit, and with it the standard error of every
+# program that the test started ($work/*.log): a failure prints them, and
+# how each started process that has ended ended, so that its cause stays
+# in the test's output.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${work:-}" ] || exit 1
+  local log p status
+  for p in "${pids[@]}"; do
+    kill -0 "$p" 2>/dev/null && continue
+    status=0
+    wait "$p" 2>/dev/null || status=$?
+    if [ "$status" -gt 128 ]; then
+      echo "process $p ended by signal SIG$(kill -l $((status - 128)))" >&2
+    else
+      echo "process $p ended with $status" >&2
+    fi
+  done
+  for log in "$work"/*.log; do
+    [ -s "$log" ] || continue
+    echo "--- standard error of ${log##*/}:" >&2
+    tail -n 200 "$log" >&2
+  done
+  exit 1
+}
 
 # A scratch folder $work, removed at exit with every process in $pids
 # stopped, and in it a HOME, config, runtime and temporary folder of the
@@ -27,6 +51,14 @@ end_session() {
   rm -rf "$work"
 }
 
+# A copy of the program at $1 in the folder $2, beside links to its shared
+# libraries, which it looks for in its own folder.
+copy_program() {
+  mkdir -p "$2"
+  cp "$1" "$2/pictrans"
+  for lib in "$(dirname "$1")"/lib*.so; do ln -s "$(realpath "$lib")" "$2/"; done
+}
+
 # A program folder of the test's own, $app, so that its settings file is
 # too: a copy of the program at $1 beside links to what lies beside it, and
 # settings whose output folder is $out.
@@ -34,16 +66,20 @@ make_program_folder() {
   local bin
   bin=$(cd "$(dirname "$1")" && pwd)
   app=$work/app
-  mkdir -p "$app"
-  cp "$1" "$app/pictrans"
+  copy_program "$1" "$app"
   for f in layout tools tools2 signing-key.pem; do ln -s "$bin/$f" "$app/$f"; done
   out=$work/out
   printf '[COMMON]\nSAVEPATH=%s\nOUTPUTQUALITY=100\nRENAME=1\n' "$out" > "$app/pictrans.ini"
 }
 
 # Starts Xvfb on a free display of its own choosing and exports DISPLAY.
+# An X server resets when its last client goes, and drops a connection that
+# comes in meanwhile; Qt then ends the program that made it with an abort
+# ("could not connect to display"). A desktop's server always has clients
+# (its window manager, its session); this one has none between two starts
+# of the program but xdotool's, so it must not reset.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -74,12 +110,15 @@ wait_painted() {
 }
 
 # Waits up to 30 s for a child process to end; its exit code in $rc. Not in
-# a subshell: only this shell may wait for its children.
+# a subshell: only this shell may wait for its children. Once waited for, it
+# leaves $pids: its number may be another process's by the end.
 wait_exit() {
   for _ in $(seq 300); do
     if ! kill -0 "$1" 2>/dev/null; then
       rc=0
       wait "$1" || rc=$?
+      local i
+      for i in "${!pids[@]}"; do [ "${pids[$i]}" != "$1" ] || unset 'pids[i]'; done
       return 0
     fi
     sleep 0.1

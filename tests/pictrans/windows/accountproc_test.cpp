@@ -392,11 +392,16 @@ TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSetti
     // sends the user to the site.
     if (const std::string why = PlaceHelperInAFolderOfRootsAlone(); !why.empty())
         GTEST_SKIP() << why;
-    OfferUpdate(true);
     OpenMainWindow();
     uitest::Click(main, L"mainoptfc");
     uitest::ProcessEvents(50);
     static_cast<COptionUI*>(uitest::Find(main, L"optradpgfcfilerenameno"))->Selected(true);
+    // The window's own check a second after start finds the program
+    // current; the menu's finds the update, whose answers are queued by
+    // then. (Offered from the start, the update could come while the page
+    // is still being chosen on a loaded machine, with nothing to answer it.)
+    ASSERT_TRUE(WaitForSent("System", "Upgrade"));
+    OfferUpdate(true);
     // A start that fails shows its box over the download window: the box is
     // answered and its text noted, so that the test fails at once.
     std::wstring told;
@@ -409,7 +414,9 @@ TEST_F(AccountServerTest, ASignedUpdateRunsElevatedAndTheProgramEndsWithItsSetti
         });
         uitest::Click(offer, L"vnubtnupdate");
     });
-    uitest::RunUntil([&] { return g_exitCode != -1 || !told.empty(); });
+    main.CheckUpdate();
+    EXPECT_TRUE(uitest::RunUntil([&] { return g_exitCode != -1 || !told.empty(); }))
+        << "the update neither ended the program nor said why not";
     EXPECT_EQ(told, L"");
     EXPECT_EQ(g_exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(Home().file("installed")));

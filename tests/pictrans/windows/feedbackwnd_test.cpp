@@ -80,7 +80,8 @@ protected:
     bool NothingSent() {
         HttpAction::GetInstance()->GetConfig();
         EXPECT_TRUE(m_server.WaitForRequests(m_seen + 1));
-        const bool alone = !m_server.WaitForRequests(m_seen + 2, std::chrono::milliseconds(300));
+        const bool alone = !static_cast<bool>(
+            m_server.WaitForRequests(m_seen + 2, std::chrono::milliseconds(300)));
         m_seen = m_server.Requests().size();
         return alone;
     }
