@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
 #include "common/filehelpers.h"
 #include "common/pathsplit.h"
@@ -33,21 +32,6 @@ bool SameFileSystem(const std::string& file, const std::string& folder) {
     struct stat a {
     }, b{};
     return stat(file.c_str(), &a) == 0 && stat(folder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
-}
-
-// Moves the file at name to a hidden name beside it that nothing holds, where
-// it waits while a set goes in: back when the set fails, deleted when it is
-// placed.
-bool MoveAside(const std::string& name, std::string& aside) {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    const std::string folder = Utf8(FolderOf(CDuiString(win::FromUtf8(name))));
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        aside = folder + ".pictrans-" + std::to_string(rng()) + ".old";
-        if (win::RenameNoReplace(name, aside)) return true;
-        if (errno != EEXIST) break;
-    }
-    aside.clear();
-    return false;
 }
 
 // A file the rules let go; never a folder, which could not be put back
@@ -143,13 +127,14 @@ PendingOutput::Result PendingOutput::PlaceAs(const OutputFiles& names, const Out
     size_t placed = 0;
     for (; placed < targets.size(); ++placed) {
         const std::string target = Utf8(targets[placed]);
-        // What may be replaced waits aside until the whole set is in.
+        // What may be replaced waits aside until the whole set is in: back
+        // when the set fails, deleted when it is placed.
         if (NameTaken(targets[placed])) {
             if (!Replaceable(targets[placed], rules)) {
                 result = Result::Taken;
                 break;
             }
-            if (!MoveAside(target, asides[placed])) {
+            if (!win::MoveAside(target, asides[placed])) {
                 result = Result::Failed;
                 break;
             }

@@ -37,11 +37,11 @@ bool CopyFileData(int in, int out) {
 
 namespace {
 
-// A name in folder that nothing holds yet, for the moment between linking
-// an unnamed file and renaming it onto its target.
-std::string LinkName(const std::string& folder) {
+// A hidden name in folder that nothing is likely to hold, for a file of
+// ours between two renames.
+std::string LinkName(const std::string& folder, const char* suffix = ".part") {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    return folder + ".pictrans-" + std::to_string(rng()) + ".part";
+    return folder + ".pictrans-" + std::to_string(rng()) + suffix;
 }
 
 }  // namespace
@@ -135,6 +135,16 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
         return false;
     }
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MoveAside(const std::string& name, std::string& aside) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        aside = LinkName(FolderOf(name), ".old");
+        if (RenameNoReplace(name, aside)) return true;
+        if (errno != EEXIST) break;
+    }
+    aside.clear();
+    return false;
 }
 
 bool ReplaceFileContents(const std::string& target, std::string_view bytes, unsigned mode) {

@@ -49,6 +49,10 @@ private:
 // look right before the rename does.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+// Moves the file at name to a hidden name beside it that nothing holds
+// (".pictrans-<random>.old"), given in aside: false when it cannot.
+bool MoveAside(const std::string& name, std::string& aside);
+
 // Copies what is left to read of in to out: false on a failed read or write.
 bool CopyFileData(int in, int out);
 
